@@ -1,0 +1,16 @@
+#include "Application.h"
+#include "MainBrundal.h"
+
+#include <QScreen>
+
+int main(int argc, char *argv[])
+{
+    TApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Brundal"));
+    TConfiguradorForm form;
+    // Centred on the screen at start.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        form.move(screen->availableGeometry().center() - form.rect().center());
+    form.show();
+    return TApplication::exec();
+}

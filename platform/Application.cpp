@@ -1,0 +1,60 @@
+#include "Application.h"
+
+#include "Exceptions.h"
+
+#include <QMessageBox>
+#include <QWidget>
+#include <atomic>
+
+namespace {
+std::atomic<int> gErrorBoxes{0};
+}
+
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool TApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        HandleCurrentException();
+        return true;
+    }
+}
+
+void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void TApplication::HandleCurrentException() noexcept
+{
+    try {
+        try {
+            throw;
+        } catch (const EAbort &) {
+            // Silent by design: whoever raised it has already told the user.
+        } catch (const Exception &e) {
+            ShowException(e.Message());
+        } catch (const std::exception &e) {
+            ShowException(QString::fromLocal8Bit(e.what()));
+        } catch (...) {
+            ShowException(QStringLiteral("Erro desconhecido."));
+        }
+    } catch (...) {
+        // The error box itself failed (no GUI left): nothing more can be done here.
+    }
+}
+
+void TApplication::ShowException(const QString &message)
+{
+    ++gErrorBoxes;
+    QString title = QGuiApplication::applicationDisplayName();
+    if (title.isEmpty())
+        title = QCoreApplication::applicationName();
+    QWidget *parent = QApplication::activeModalWidget();
+    if (!parent)
+        parent = QApplication::activeWindow();
+    QMessageBox box(QMessageBox::Critical, title, message, QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("ErrorBox"));
+    box.exec();
+}
+
+int TApplication::ErrorBoxesShown() { return gErrorBoxes.load(); }

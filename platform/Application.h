@@ -1,0 +1,41 @@
+#pragma once
+// The application object: runs the event loop and is the one place where errors that
+// escape an event handler are caught. EAbort ends the handler silently; any other
+// error is shown in the standard error box and the program goes on.
+
+#include <QApplication>
+#include <exception>
+#include <utility>
+
+class TApplication : public QApplication {
+    Q_OBJECT
+public:
+    TApplication(int &argc, char **argv);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // Runs the pending events of the GUI thread once (timers, input, paints).
+    static void ProcessMessages();
+
+    // Reports the exception being handled; call only inside a catch block.
+    static void HandleCurrentException() noexcept;
+    // The standard error box: a critical message box with the error's text.
+    static void ShowException(const QString &message);
+    // Number of error boxes shown so far in this process (for tests and diagnostics).
+    static int ErrorBoxesShown();
+};
+
+// Wraps a slot so that an error thrown in it is reported like one thrown from an event.
+// Qt does not let exceptions cross its signal dispatch, so every handler is connected
+// through this.
+template <class F>
+auto Guarded(F f)
+{
+    return [f = std::move(f)](auto &&...args) {
+        try {
+            f(std::forward<decltype(args)>(args)...);
+        } catch (...) {
+            TApplication::HandleCurrentException();
+        }
+    };
+}

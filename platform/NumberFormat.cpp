@@ -1,0 +1,569 @@
+#include "NumberFormat.h"
+
+#include "Exceptions.h"
+#include "RegionalSettings.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace plat {
+namespace {
+
+// A value as 0.D1D2D3... x 10^Exponent with no leading or trailing zero digits.
+struct Decimal {
+    bool Negative = false;
+    std::string Digits; // empty for zero
+    int Exponent = 0;
+    bool Special = false; // infinity or NaN
+    QString SpecialText;
+};
+
+Decimal ToDecimal(double value, int precision)
+{
+    Decimal d;
+    if (std::isnan(value)) {
+        d.Special = true;
+        d.SpecialText = QStringLiteral("NAN");
+        return d;
+    }
+    if (std::isinf(value)) {
+        d.Special = true;
+        d.SpecialText = value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+        return d;
+    }
+    d.Negative = std::signbit(value);
+    if (value == 0)
+        return d;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, std::fabs(value));
+    // buf is "d.ddddde[+-]xx"
+    std::string s(buf);
+    const auto e = s.find('e');
+    std::string mant = s.substr(0, e);
+    const int exp10 = std::stoi(s.substr(e + 1));
+    std::string digits;
+    for (char c : mant)
+        if (c != '.')
+            digits += c;
+    while (!digits.empty() && digits.back() == '0')
+        digits.pop_back();
+    d.Digits = digits;
+    d.Exponent = exp10 + 1;
+    if (d.Digits.empty())
+        d.Negative = false;
+    return d;
+}
+
+// Rounds to `decimals` places after the point, half away from zero on the digits.
+void RoundTo(Decimal &d, int decimals)
+{
+    if (d.Digits.empty())
+        return;
+    const int keep = d.Exponent + decimals;
+    if (keep >= static_cast<int>(d.Digits.size()))
+        return;
+    if (keep < 0) {
+        d.Digits.clear();
+        d.Exponent = 0;
+        return;
+    }
+    const bool up = d.Digits[static_cast<size_t>(keep)] >= '5';
+    d.Digits.resize(static_cast<size_t>(keep));
+    if (up) {
+        int i = keep - 1;
+        while (i >= 0 && d.Digits[static_cast<size_t>(i)] == '9') {
+            d.Digits[static_cast<size_t>(i)] = '0';
+            --i;
+        }
+        if (i < 0) {
+            d.Digits.insert(d.Digits.begin(), '1');
+            d.Exponent += 1;
+        } else {
+            d.Digits[static_cast<size_t>(i)] += 1;
+        }
+    }
+    while (!d.Digits.empty() && d.Digits.back() == '0')
+        d.Digits.pop_back();
+    if (d.Digits.empty())
+        d.Exponent = 0;
+}
+
+// Splits into integer digits (no leading zeros, "" for none) and fraction digits.
+void SplitDigits(const Decimal &d, std::string &intPart, std::string &fracPart)
+{
+    intPart.clear();
+    fracPart.clear();
+    const int n = static_cast<int>(d.Digits.size());
+    for (int i = 0; i < std::max(d.Exponent, 0); ++i)
+        intPart += i < n ? d.Digits[static_cast<size_t>(i)] : '0';
+    if (d.Exponent < 0)
+        fracPart.assign(static_cast<size_t>(-d.Exponent), '0');
+    for (int i = std::max(d.Exponent, 0); i < n; ++i)
+        fracPart += d.Digits[static_cast<size_t>(i)];
+}
+
+QString GeneralText(const Decimal &d, int precision)
+{
+    if (d.Special)
+        return d.SpecialText;
+    if (d.Digits.empty())
+        return QStringLiteral("0");
+    const QChar sep = Regional().DecimalSeparator;
+    QString out;
+    if (d.Negative)
+        out += QLatin1Char('-');
+    if (d.Exponent > precision || d.Exponent < -3) {
+        out += QLatin1Char(d.Digits[0]);
+        if (d.Digits.size() > 1) {
+            out += sep;
+            out += QString::fromLatin1(d.Digits.substr(1));
+        }
+        out += QLatin1Char('E');
+        out += QString::number(d.Exponent - 1);
+        return out;
+    }
+    std::string intPart, fracPart;
+    SplitDigits(d, intPart, fracPart);
+    out += intPart.empty() ? QStringLiteral("0") : QString::fromLatin1(intPart);
+    if (!fracPart.empty()) {
+        out += sep;
+        out += QString::fromLatin1(fracPart);
+    }
+    return out;
+}
+
+// One section of a mask, analysed.
+struct Section {
+    QString Text;
+    int IntPlaceholders = 0;
+    int MinIntDigits = 0;
+    int MinDecimals = 0;
+    int MaxDecimals = 0;
+    bool Thousands = false;
+    bool HasPoint = false;
+    bool Scientific = false;
+    bool ExpPlusSign = false;
+    int ExpDigits = 0;
+};
+
+Section Analyse(const QString &text)
+{
+    Section s;
+    s.Text = text;
+    bool afterPoint = false;
+    bool sawZero = false;
+    int lastZeroDecimal = 0;
+    int decimalPlaceholders = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const qsizetype end = text.indexOf(c, i + 1);
+            i = end < 0 ? text.size() : end;
+            continue;
+        }
+        if ((c == QLatin1Char('E') || c == QLatin1Char('e')) && i + 1 < text.size() &&
+            (text[i + 1] == QLatin1Char('+') || text[i + 1] == QLatin1Char('-'))) {
+            s.Scientific = true;
+            s.ExpPlusSign = text[i + 1] == QLatin1Char('+');
+            i += 2;
+            while (i < text.size() && text[i] == QLatin1Char('0')) {
+                ++s.ExpDigits;
+                ++i;
+            }
+            --i;
+            continue;
+        }
+        if (c == QLatin1Char('.')) {
+            if (!afterPoint) {
+                afterPoint = true;
+                s.HasPoint = true;
+            }
+        } else if (c == QLatin1Char(',')) {
+            if (!afterPoint)
+                s.Thousands = true;
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            if (afterPoint) {
+                ++decimalPlaceholders;
+                if (c == QLatin1Char('0'))
+                    lastZeroDecimal = decimalPlaceholders;
+            } else {
+                ++s.IntPlaceholders;
+                if (c == QLatin1Char('0'))
+                    sawZero = true;
+                if (sawZero)
+                    ++s.MinIntDigits;
+            }
+        }
+    }
+    s.MaxDecimals = decimalPlaceholders;
+    s.MinDecimals = lastZeroDecimal;
+    return s;
+}
+
+QStringList SplitSections(const QString &mask)
+{
+    QStringList out;
+    QString cur;
+    QChar quote;
+    for (QChar c : mask) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (c == QLatin1Char(';')) {
+            out << cur;
+            cur.clear();
+            continue;
+        }
+        cur += c;
+    }
+    out << cur;
+    return out;
+}
+
+// Writes the section with the given (already rounded, unsigned) digits.
+QString Render(const Section &s, const Decimal &value, bool withMinus)
+{
+    const TFormatSettings &fs = Regional();
+    std::string intPart, fracPart;
+    int exponent = 0;
+    Decimal d = value;
+    if (s.Scientific) {
+        // Mantissa with as many integer digits as the mask has integer placeholders (at least one).
+        const int intDigits = std::max(s.IntPlaceholders, 1);
+        if (!d.Digits.empty()) {
+            exponent = d.Exponent - intDigits;
+            d.Exponent = intDigits;
+        }
+        RoundTo(d, s.MaxDecimals);
+        if (!d.Digits.empty() && d.Exponent > intDigits) { // 9.99 -> 10.0: renormalise
+            exponent += d.Exponent - intDigits;
+            d.Exponent = intDigits;
+        }
+    }
+    SplitDigits(d, intPart, fracPart);
+    while (static_cast<int>(fracPart.size()) > s.MinDecimals && !fracPart.empty() &&
+           fracPart.back() == '0')
+        fracPart.pop_back();
+    if (static_cast<int>(fracPart.size()) < s.MinDecimals)
+        fracPart.append(static_cast<size_t>(s.MinDecimals) - fracPart.size(), '0');
+    if (static_cast<int>(intPart.size()) < s.MinIntDigits)
+        intPart.insert(0, static_cast<size_t>(s.MinIntDigits) - intPart.size(), '0');
+
+    QString out;
+    if (withMinus)
+        out += QLatin1Char('-');
+    const int intLen = static_cast<int>(intPart.size());
+    int placeholdersLeft = s.IntPlaceholders; // integer placeholders not yet reached
+    int fracIndex = 0;
+    bool afterPoint = false;
+    auto emitIntDigit = [&](int posFromRight) { // posFromRight: 0 = units
+        out += QLatin1Char(intPart[static_cast<size_t>(intLen - 1 - posFromRight)]);
+        if (s.Thousands && posFromRight > 0 && posFromRight % 3 == 0)
+            out += fs.ThousandSeparator;
+    };
+    const QString &t = s.Text;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const qsizetype end = t.indexOf(c, i + 1);
+            out += t.mid(i + 1, (end < 0 ? t.size() : end) - i - 1);
+            i = end < 0 ? t.size() : end;
+            continue;
+        }
+        if (s.Scientific && (c == QLatin1Char('E') || c == QLatin1Char('e')) && i + 1 < t.size() &&
+            (t[i + 1] == QLatin1Char('+') || t[i + 1] == QLatin1Char('-'))) {
+            out += c;
+            if (exponent < 0)
+                out += QLatin1Char('-');
+            else if (s.ExpPlusSign)
+                out += QLatin1Char('+');
+            out += QString::number(std::abs(exponent)).rightJustified(s.ExpDigits, QLatin1Char('0'));
+            i += 2;
+            while (i < t.size() && t[i] == QLatin1Char('0'))
+                ++i;
+            --i;
+            continue;
+        }
+        if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            if (!afterPoint) {
+                if (placeholdersLeft == s.IntPlaceholders) {
+                    // First integer placeholder: digits beyond the placeholders go here.
+                    for (int p = intLen - 1; p >= placeholdersLeft; --p)
+                        emitIntDigit(p);
+                }
+                --placeholdersLeft;
+                if (placeholdersLeft < intLen)
+                    emitIntDigit(placeholdersLeft);
+            } else {
+                if (fracIndex < static_cast<int>(fracPart.size()))
+                    out += QLatin1Char(fracPart[static_cast<size_t>(fracIndex)]);
+                ++fracIndex;
+            }
+            continue;
+        }
+        if (c == QLatin1Char('.')) {
+            if (!afterPoint) {
+                afterPoint = true;
+                if (placeholdersLeft == s.IntPlaceholders && intLen > 0) // no integer placeholder
+                    for (int p = intLen - 1; p >= 0; --p)
+                        emitIntDigit(p);
+                placeholdersLeft = 0;
+                if (!fracPart.empty())
+                    out += fs.DecimalSeparator;
+            }
+            continue;
+        }
+        if (c == QLatin1Char(','))
+            continue;
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+QString FormatFloat(const QString &mask, double value)
+{
+    if (mask.isEmpty())
+        return FloatToStr(value);
+    Decimal d = ToDecimal(value, 15);
+    if (d.Special)
+        return d.SpecialText;
+    const QStringList sections = SplitSections(mask);
+    Section first = Analyse(sections[0]);
+    Decimal rounded = d;
+    if (!first.Scientific)
+        RoundTo(rounded, first.MaxDecimals);
+    const bool isZero = rounded.Digits.empty();
+    const Section *use = &first;
+    Section other;
+    bool minus = d.Negative && !isZero;
+    if (isZero && sections.size() >= 3 && !sections[2].isEmpty()) {
+        other = Analyse(sections[2]);
+        use = &other;
+        minus = false;
+    } else if (d.Negative && sections.size() >= 2 && !sections[1].isEmpty()) {
+        other = Analyse(sections[1]);
+        use = &other;
+        minus = false;
+    }
+    Decimal body = d;
+    body.Negative = false;
+    if (!use->Scientific)
+        RoundTo(body, use->MaxDecimals);
+    if (use->Scientific && !isZero)
+        body = ToDecimal(std::fabs(value), 15);
+    return Render(*use, body, minus);
+}
+
+QString FormatCurr(const QString &mask, Currency value) { return FormatFloat(mask, value.ToDouble()); }
+
+QString FloatToStr(double value) { return GeneralText(ToDecimal(value, 15), 15); }
+
+QString CurrToStr(Currency value)
+{
+    const std::int64_t v = value.Value;
+    const bool negative = v < 0;
+    // Work in unsigned so that the most negative value has a magnitude too.
+    const std::uint64_t mag = negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    QString out;
+    if (negative)
+        out += QLatin1Char('-');
+    out += QString::number(mag / 10000);
+    std::uint64_t frac = mag % 10000;
+    if (frac != 0) {
+        QString f = QString::number(frac).rightJustified(4, QLatin1Char('0'));
+        while (f.endsWith(QLatin1Char('0')))
+            f.chop(1);
+        out += Regional().DecimalSeparator;
+        out += f;
+    }
+    return out;
+}
+
+namespace {
+
+// Val's integer syntax; `bits` is 32 or 64.
+std::optional<std::int64_t> ValInteger(const QString &text, int bits)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text[i] == QLatin1Char(' '))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
+        negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    bool hex = false;
+    if (i < n && (text[i] == QLatin1Char('$') || text[i] == QLatin1Char('x') || text[i] == QLatin1Char('X'))) {
+        hex = true;
+        ++i;
+    } else if (i + 1 < n && text[i] == QLatin1Char('0') &&
+               (text[i + 1] == QLatin1Char('x') || text[i + 1] == QLatin1Char('X'))) {
+        hex = true;
+        i += 2;
+    }
+    if (i >= n)
+        return std::nullopt;
+    const std::uint64_t limitHex = bits == 32 ? 0xFFFFFFFFULL : ~0ULL;
+    const std::uint64_t limitPos = bits == 32 ? 0x7FFFFFFFULL : 0x7FFFFFFFFFFFFFFFULL;
+    std::uint64_t acc = 0;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        int digit;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (hex && c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else if (hex && c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        else
+            return std::nullopt;
+        const std::uint64_t base = hex ? 16 : 10;
+        const std::uint64_t limit = hex ? limitHex : limitPos + (negative ? 1 : 0);
+        if (acc > (limit - static_cast<std::uint64_t>(digit)) / base)
+            return std::nullopt;
+        acc = acc * base + static_cast<std::uint64_t>(digit);
+    }
+    std::int64_t value;
+    if (hex) {
+        // Any bit pattern of the width is accepted and read as signed.
+        value = bits == 32 ? static_cast<std::int32_t>(static_cast<std::uint32_t>(acc))
+                           : static_cast<std::int64_t>(acc);
+        if (negative)
+            value = static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(value));
+        if (bits == 32)
+            value = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    } else {
+        value = negative ? static_cast<std::int64_t>(0 - acc) : static_cast<std::int64_t>(acc);
+    }
+    return value;
+}
+
+// The float syntax shared by floats and amounts; returns the text in C form.
+std::optional<std::string> FloatSyntax(const QString &text)
+{
+    const QChar sep = Regional().DecimalSeparator;
+    qsizetype i = 0, n = text.size();
+    while (i < n && text[i] == QLatin1Char(' '))
+        ++i;
+    while (n > i && text[n - 1] == QLatin1Char(' '))
+        --n;
+    std::string out;
+    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
+        if (text[i] == QLatin1Char('-'))
+            out += '-';
+        ++i;
+    }
+    int digits = 0;
+    while (i < n && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')) {
+        out += static_cast<char>(text[i].unicode());
+        ++i;
+        ++digits;
+    }
+    if (i < n && text[i] == sep) {
+        out += '.';
+        ++i;
+        while (i < n && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')) {
+            out += static_cast<char>(text[i].unicode());
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+        out += 'e';
+        ++i;
+        if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
+            out += static_cast<char>(text[i].unicode());
+            ++i;
+        }
+        int expDigits = 0;
+        while (i < n && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')) {
+            out += static_cast<char>(text[i].unicode());
+            ++i;
+            ++expDigits;
+        }
+        if (expDigits == 0)
+            return std::nullopt;
+    }
+    if (i != n)
+        return std::nullopt;
+    return out;
+}
+
+} // namespace
+
+std::optional<std::int32_t> TryStrToInt(const QString &text)
+{
+    const auto v = ValInteger(text, 32);
+    if (!v)
+        return std::nullopt;
+    return static_cast<std::int32_t>(*v);
+}
+
+std::optional<std::int64_t> TryStrToInt64(const QString &text) { return ValInteger(text, 64); }
+
+std::int32_t StrToInt(const QString &text)
+{
+    const auto v = TryStrToInt(text);
+    if (!v)
+        throw EConvertError(QStringLiteral("'%1' não é um valor inteiro válido").arg(text));
+    return *v;
+}
+
+std::int32_t StrToIntDef(const QString &text, std::int32_t fallback)
+{
+    return TryStrToInt(text).value_or(fallback);
+}
+
+std::optional<double> TryStrToFloat(const QString &text)
+{
+    const auto syntax = FloatSyntax(text);
+    if (!syntax)
+        return std::nullopt;
+    double value = 0;
+    const char *first = syntax->data();
+    const char *last = first + syntax->size();
+    const auto [ptr, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || ptr != last || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+double StrToFloat(const QString &text)
+{
+    const auto v = TryStrToFloat(text);
+    if (!v)
+        throw EConvertError(QStringLiteral("'%1' não é um valor de ponto flutuante válido").arg(text));
+    return *v;
+}
+
+std::optional<Currency> TryStrToCurr(const QString &text)
+{
+    const auto v = TryStrToFloat(text);
+    if (!v)
+        return std::nullopt;
+    try {
+        return Currency::FromDouble(*v);
+    } catch (const EConvertError &) {
+        return std::nullopt;
+    }
+}
+
+Currency StrToCurr(const QString &text)
+{
+    const auto v = TryStrToCurr(text);
+    if (!v)
+        throw EConvertError(QStringLiteral("'%1' não é um valor monetário válido").arg(text));
+    return *v;
+}
+
+} // namespace plat

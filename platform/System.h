@@ -1,0 +1,20 @@
+#pragma once
+// Small services of the OS: the millisecond tick counter and the screen size.
+
+#include <cstdint>
+
+namespace plat {
+
+// Milliseconds since an arbitrary start, wrapping after about 49.7 days; use unsigned
+// differences.
+std::uint32_t GetTickCount();
+
+// The primary screen in pixels (1024 x 768 when there is no screen at all).
+int ScreenWidth();
+int ScreenHeight();
+
+// Waits at least `msecs` milliseconds while the GUI thread keeps handling timers, input
+// and paints. The thread sleeps in the event loop between events: no core is kept busy.
+void WaitProcessingMessages(std::uint32_t msecs);
+
+} // namespace plat

@@ -1,0 +1,575 @@
+// The platform layer: errors at the event boundary, regional settings, values, number
+// and date texts, the code page, path and port mapping, version records, ticks.
+
+#include "Application.h"
+#include "CodePage.h"
+#include "Currency.h"
+#include "DateFormat.h"
+#include "DateTime.h"
+#include "Exceptions.h"
+#include "NumberFormat.h"
+#include "Paths.h"
+#include "RegionalSettings.h"
+#include "System.h"
+#include "VersionInfo.h"
+#include "support/ModalAnswer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <cmath>
+#include <limits>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace plat;
+
+namespace {
+class Thrower : public QObject {
+public:
+    std::function<void()> action;
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::User) {
+            action();
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+TDateTime Sample() { return EncodeDate(2024, 3, 5) + EncodeTime(7, 8, 9, 45); }
+
+QString Native(const QString &p) { return QDir::cleanPath(p); }
+} // namespace
+
+class TestPlatform : public QObject {
+    Q_OBJECT
+
+private:
+    TFormatSettings saved;
+    QTemporaryDir prefix;
+
+private Q_SLOTS:
+    void init()
+    {
+        saved = Regional();
+        qputenv("KESTROVA_PREFIX", prefix.path().toUtf8());
+    }
+    void cleanup() { SetRegional(saved); }
+
+    // --- errors at the event boundary ---
+    void errorFromEventIsShownAndProgramGoesOn()
+    {
+        Thrower t;
+        t.action = [] { throw EConvertError(u"'x' não é um valor inteiro válido"_s); };
+        testsupport::ModalSeen seen;
+        testsupport::AnswerNextModal(seen, u"OK"_s);
+        const int before = TApplication::ErrorBoxesShown();
+        QCoreApplication::postEvent(&t, new QEvent(QEvent::User));
+        QTRY_VERIFY(seen.shown);
+        QCOMPARE(TApplication::ErrorBoxesShown(), before + 1);
+        QVERIFY(seen.texts.contains(u"'x' não é um valor inteiro válido"_s));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+    }
+
+    void abortIsSilent()
+    {
+        Thrower t;
+        bool ran = false;
+        t.action = [&ran] {
+            ran = true;
+            Abort();
+        };
+        const int before = TApplication::ErrorBoxesShown();
+        QCoreApplication::postEvent(&t, new QEvent(QEvent::User));
+        QTRY_VERIFY(ran);
+        QTest::qWait(50);
+        QCOMPARE(TApplication::ErrorBoxesShown(), before);
+    }
+
+    void guardedSlotReportsError()
+    {
+        testsupport::ModalSeen seen;
+        testsupport::AnswerNextModal(seen, u"OK"_s);
+        QTimer::singleShot(0, Guarded([] { throw EFOpenError(u"Não foi possível abrir C:\\x.txt"_s, u"C:\\x.txt"_s); }));
+        QTRY_VERIFY(seen.shown);
+        QVERIFY(seen.texts.contains(u"Não foi possível abrir C:\\x.txt"_s));
+        bool silent = true;
+        const int before = TApplication::ErrorBoxesShown();
+        QTimer::singleShot(0, Guarded([&silent] {
+            silent = false;
+            throw EAbort();
+        }));
+        QTRY_VERIFY(!silent);
+        QCOMPARE(TApplication::ErrorBoxesShown(), before);
+    }
+
+    // --- regional settings ---
+    void brazilianByDefault()
+    {
+        const TFormatSettings b = TFormatSettings::Brazilian();
+        QCOMPARE(saved.DecimalSeparator, b.DecimalSeparator);
+        QCOMPARE(b.DecimalSeparator, u',');
+        QCOMPARE(b.ThousandSeparator, u'.');
+        QCOMPARE(b.DateSeparator, u'/');
+        QCOMPARE(b.TimeSeparator, u':');
+        QCOMPARE(b.CurrencyString, u"R$"_s);
+        QCOMPARE(b.CurrencyDecimals, 2);
+    }
+
+    // --- values ---
+    void currencyRounding()
+    {
+        QCOMPARE(Currency::FromDouble(1.23456).Value, 12346);
+        QCOMPARE(Currency::FromDouble(-1.5).Value, -15000);
+        QCOMPARE(Currency::FromDouble(-0.00006).Value, -1);
+        QCOMPARE(Currency::FromDouble(123.4567).Value, 1234567);
+        QVERIFY_THROWS_EXCEPTION(EConvertError, Currency::FromDouble(1e16));
+        QVERIFY_THROWS_EXCEPTION(EConvertError, Currency::FromDouble(std::nan("")));
+    }
+
+    void dateTimeConversions()
+    {
+        QCOMPARE(EncodeDate(1899, 12, 30), 0.0);
+        QCOMPARE(EncodeDate(2000, 1, 1), 36526.0);
+        QCOMPARE(EncodeTime(12, 0, 0, 0), 0.5);
+        QVERIFY_THROWS_EXCEPTION(EConvertError, EncodeDate(2023, 2, 29));
+        QVERIFY_THROWS_EXCEPTION(EConvertError, EncodeTime(24, 0, 0, 0));
+        DateParts p = DecodeDateTime(-1.25); // the day before day zero, 06:00
+        QCOMPARE(p.Year, 1899);
+        QCOMPARE(p.Month, 12);
+        QCOMPARE(p.Day, 29);
+        QCOMPARE(p.Hour, 6);
+        p = DecodeDateTime(EncodeDate(2024, 2, 29) + 0.99999999999); // rounds into the next day
+        QCOMPARE(p.Month, 3);
+        QCOMPARE(p.Day, 1);
+        QCOMPARE(p.Hour, 0);
+        QCOMPARE(p.MSec, 0);
+        const QDateTime q(QDate(2024, 3, 5), QTime(7, 8, 9, 45));
+        QCOMPARE(ToQDateTime(FromQDateTime(q)), q);
+        QCOMPARE(DecodeDateTime(Sample()).DayOfWeek, 3); // a Tuesday, Sunday being 1
+    }
+
+    // --- number texts ---
+    void formatFloat_data()
+    {
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("weight grouped") << u"#,##0.000"_s << 1234.5 << u"1.234,500"_s;
+        QTest::newRow("weight small") << u"#,##0.000"_s << 0.012 << u"0,012"_s;
+        QTest::newRow("weight rounds on decimal form") << u"#,##0.000"_s << 1.2345 << u"1,235"_s;
+        QTest::newRow("weight half up") << u"#,##0.000"_s << 0.0005 << u"0,001"_s;
+        QTest::newRow("weight negative") << u"#,##0.000"_s << -1234.5 << u"-1.234,500"_s;
+        QTest::newRow("negative rounding to zero has no sign") << u"#,##0.000"_s << -0.0001 << u"0,000"_s;
+        QTest::newRow("millions") << u"#,##0.000"_s << 1234567.891 << u"1.234.567,891"_s;
+        QTest::newRow("zero amount") << u"#,##0.00"_s << 0.0 << u"0,00"_s;
+        QTest::newRow("carry into thousands") << u"#,##0.00"_s << 999.995 << u"1.000,00"_s;
+        QTest::newRow("optional decimals trimmed") << u"#,##0.0##"_s << 1.5 << u"1,5"_s;
+        QTest::newRow("optional decimals rounded") << u"#,##0.0##"_s << 1.23456 << u"1,235"_s;
+        QTest::newRow("optional decimals minimum") << u"#,##0.0##"_s << 2.0 << u"2,0"_s;
+        QTest::newRow("zero filled") << u"000"_s << 5.0 << u"005"_s;
+        QTest::newRow("zero filled wider value") << u"000"_s << 1234.0 << u"1234"_s;
+        QTest::newRow("zero filled negative") << u"000"_s << -7.0 << u"-007"_s;
+        QTest::newRow("zero filled rounds") << u"000"_s << 2.5 << u"003"_s;
+        QTest::newRow("eight digits") << u"00000000"_s << 12345.0 << u"00012345"_s;
+        QTest::newRow("grouping only") << u"#,##0"_s << 1234567.0 << u"1.234.567"_s;
+        QTest::newRow("hash of zero") << u"#"_s << 0.0 << u""_s;
+        QTest::newRow("literal prefix") << u"'R$ '#,##0.00"_s << 1234.5 << u"R$ 1.234,50"_s;
+        QTest::newRow("literal in digits") << u"00000-000"_s << 12345678.0 << u"12345-678"_s;
+        QTest::newRow("negative section") << u"0.00;(0.00)"_s << -5.0 << u"(5,00)"_s;
+        QTest::newRow("zero section") << u"0.00;(0.00);'zero'"_s << 0.0 << u"zero"_s;
+        QTest::newRow("scientific") << u"0.00E+00"_s << 12345.0 << u"1,23E+04"_s;
+        QTest::newRow("scientific small") << u"0.0E-0"_s << 0.00025 << u"2,5E-4"_s;
+        QTest::newRow("empty mask is general") << u""_s << 1.5 << u"1,5"_s;
+    }
+    void formatFloat()
+    {
+        QFETCH(QString, mask);
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        QCOMPARE(FormatFloat(mask, value), expected);
+    }
+
+    void formatFollowsRegionalSeparators()
+    {
+        TFormatSettings us = TFormatSettings::Brazilian();
+        us.DecimalSeparator = u'.';
+        us.ThousandSeparator = u',';
+        SetRegional(us);
+        QCOMPARE(FormatFloat(u"#,##0.000"_s, 1234.5), u"1,234.500"_s);
+        QCOMPARE(FloatToStr(2.5), u"2.5"_s);
+        QCOMPARE(TryStrToFloat(u"2.5"_s).value_or(-1), 2.5);
+        QVERIFY(!TryStrToFloat(u"2,5"_s));
+    }
+
+    void generalTexts_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("one and a half") << 1.5 << u"1,5"_s;
+        QTest::newRow("tenth") << 0.1 << u"0,1"_s;
+        QTest::newRow("third, 15 digits") << 1.0 / 3 << u"0,333333333333333"_s;
+        QTest::newRow("fifteen digits plain") << 123456789012345.0 << u"123456789012345"_s;
+        QTest::newRow("1e15 exponent") << 1e15 << u"1E15"_s;
+        QTest::newRow("1e20") << 1e20 << u"1E20"_s;
+        QTest::newRow("0.0001 plain") << 0.0001 << u"0,0001"_s;
+        QTest::newRow("0.00001 exponent") << 0.00001 << u"1E-5"_s;
+        QTest::newRow("mantissa") << 1.5e-7 << u"1,5E-7"_s;
+        QTest::newRow("negative") << -2.5 << u"-2,5"_s;
+        QTest::newRow("zero") << 0.0 << u"0"_s;
+        QTest::newRow("binary noise hidden") << 0.1 + 0.2 << u"0,3"_s;
+    }
+    void generalTexts()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        QCOMPARE(FloatToStr(value), expected);
+    }
+
+    void currencyTexts()
+    {
+        QCOMPARE(CurrToStr(Currency::FromRaw(12345)), u"1,2345"_s);
+        QCOMPARE(CurrToStr(Currency::FromRaw(10000)), u"1"_s);
+        QCOMPARE(CurrToStr(Currency::FromRaw(-5000)), u"-0,5"_s);
+        QCOMPARE(CurrToStr(Currency::FromRaw(0)), u"0"_s);
+        QCOMPARE(CurrToStr(Currency::FromRaw(std::numeric_limits<std::int64_t>::min())),
+                 u"-922337203685477,5808"_s);
+        QCOMPARE(FormatCurr(u"#,##0.00"_s, Currency::FromRaw(12345678)), u"1.234,57"_s);
+        QCOMPARE(StrToCurr(u"1,23456"_s).Value, 12346);
+        QCOMPARE(StrToCurr(CurrToStr(Currency::FromRaw(-98765))).Value, -98765);
+        QVERIFY_THROWS_EXCEPTION(EConvertError, StrToCurr(u"1.000,00"_s));
+    }
+
+    void integers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("value");
+        QTest::newRow("letter") << u"W"_s << false << 0;
+        QTest::newRow("leading blank") << u" 5"_s << true << 5;
+        QTest::newRow("trailing blank") << u"5 "_s << false << 0;
+        QTest::newRow("tab is not a blank") << u"\t5"_s << false << 0;
+        QTest::newRow("negative") << u"-12"_s << true << -12;
+        QTest::newRow("plus") << u"+7"_s << true << 7;
+        QTest::newRow("dollar hex") << u"$1F"_s << true << 31;
+        QTest::newRow("x hex") << u"x1f"_s << true << 31;
+        QTest::newRow("X hex") << u"X1F"_s << true << 31;
+        QTest::newRow("0x hex") << u"0x1F"_s << true << 31;
+        QTest::newRow("0X hex") << u"0X1f"_s << true << 31;
+        QTest::newRow("negative hex") << u"-$1F"_s << true << -31;
+        QTest::newRow("hex any pattern") << u"$FFFFFFFF"_s << true << -1;
+        QTest::newRow("hex overflow") << u"$100000000"_s << false << 0;
+        QTest::newRow("max") << u"2147483647"_s << true << 2147483647;
+        QTest::newRow("overflow") << u"2147483648"_s << false << 0;
+        QTest::newRow("min") << u"-2147483648"_s << true << std::numeric_limits<int>::min();
+        QTest::newRow("empty") << u""_s << false << 0;
+        QTest::newRow("blanks") << u"   "_s << false << 0;
+        QTest::newRow("sign only") << u"-"_s << false << 0;
+        QTest::newRow("dollar only") << u"$"_s << false << 0;
+        QTest::newRow("0x only") << u"0x"_s << false << 0;
+        QTest::newRow("decimal point") << u"1.5"_s << false << 0;
+        QTest::newRow("other script digit") << u"\u0663"_s << false << 0;
+        QTest::newRow("leading zeros") << u"007"_s << true << 7;
+    }
+    void integers()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(int, value);
+        const auto v = TryStrToInt(text);
+        QCOMPARE(v.has_value(), ok);
+        if (ok) {
+            QCOMPARE(*v, value);
+            QCOMPARE(StrToInt(text), value);
+        } else {
+            QCOMPARE(StrToIntDef(text, -99), -99);
+            try {
+                StrToInt(text);
+                QFAIL("StrToInt accepted an invalid text");
+            } catch (const EConvertError &e) {
+                QVERIFY2(e.Message().contains(u"'"_s + text + u"'"_s), qPrintable(e.Message()));
+            }
+        }
+    }
+
+    void floats_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("value");
+        QTest::newRow("comma") << u"1,5"_s << true << 1.5;
+        QTest::newRow("blanks around") << u" 1,5 "_s << true << 1.5;
+        QTest::newRow("point is not decimal") << u"1.5"_s << false << 0.0;
+        QTest::newRow("no thousands") << u"1.234,5"_s << false << 0.0;
+        QTest::newRow("leading separator") << u",5"_s << true << 0.5;
+        QTest::newRow("trailing separator") << u"5,"_s << true << 5.0;
+        QTest::newRow("negative") << u"-3"_s << true << -3.0;
+        QTest::newRow("exponent") << u"1e3"_s << true << 1000.0;
+        QTest::newRow("exponent with decimals") << u"1,5E-2"_s << true << 0.015;
+        QTest::newRow("empty") << u""_s << false << 0.0;
+        QTest::newRow("letters") << u"abc"_s << false << 0.0;
+        QTest::newRow("separator only") << u","_s << false << 0.0;
+        QTest::newRow("bare exponent") << u"1e"_s << false << 0.0;
+        QTest::newRow("two separators") << u"1,2,3"_s << false << 0.0;
+        QTest::newRow("overflow") << u"1e999"_s << false << 0.0;
+    }
+    void floats()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(double, value);
+        const auto v = TryStrToFloat(text);
+        QCOMPARE(v.has_value(), ok);
+        if (ok)
+            QCOMPARE(*v, value);
+        else
+            QVERIFY_THROWS_EXCEPTION(EConvertError, StrToFloat(text));
+    }
+
+    // --- date texts ---
+    void formatDateTime_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("date") << u"DD/MM/YYYY"_s << u"05/03/2024"_s;
+        QTest::newRow("date time") << u"DD/MM/YYYY HH:NN:SS"_s << u"05/03/2024 07:08:09"_s;
+        QTest::newRow("time") << u"HH:NN:SS"_s << u"07:08:09"_s;
+        QTest::newRow("log stamp") << u"YYYY/MM/DD HH:NN:SS"_s << u"2024/03/05 07:08:09"_s;
+        QTest::newRow("folder stamp") << u"YYMMDDHHNNSSZZZ"_s << u"240305070809045"_s;
+        QTest::newRow("minutes seconds millis") << u"NN:SS,ZZZ"_s << u"08:09,045"_s;
+        QTest::newRow("lower case time") << u"hh:nn:ss"_s << u"07:08:09"_s;
+        QTest::newRow("short forms") << u"d/m/yy h:n:s"_s << u"5/3/24 7:8:9"_s;
+        QTest::newRow("m after h is minutes") << u"hh:mm"_s << u"07:08"_s;
+        QTest::newRow("two-digit year") << u"DD/MM/YY"_s << u"05/03/24"_s;
+        QTest::newRow("month name") << u"dd 'de' mmmm"_s << u"05 de março"_s;
+        QTest::newRow("day name") << u"dddd"_s << u"terça-feira"_s;
+        QTest::newRow("short date") << u"ddddd"_s << u"05/03/2024"_s;
+        QTest::newRow("c") << u"c"_s << u"05/03/2024 07:08:09"_s;
+        QTest::newRow("12 hours") << u"h:nn am/pm"_s << u"7:08 am"_s;
+    }
+    void formatDateTime()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, expected);
+        QCOMPARE(FormatDateTime(pattern, Sample()), expected);
+    }
+
+    void dateSeparatorsFollowSettings()
+    {
+        TFormatSettings s = TFormatSettings::Brazilian();
+        s.DateSeparator = u'-';
+        s.TimeSeparator = u'.';
+        SetRegional(s);
+        QCOMPARE(FormatDateTime(u"DD/MM/YYYY HH:NN:SS"_s, Sample()), u"05-03-2024 07.08.09"_s);
+        QCOMPARE(StrToDate(u"05-03-2024"_s), EncodeDate(2024, 3, 5));
+        QVERIFY(!TryStrToDate(u"05/03/2024"_s));
+    }
+
+    void parseDates_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("expected");
+        const int year = QDate::currentDate().year();
+        QTest::newRow("full") << u"05/03/2024"_s << true << EncodeDate(2024, 3, 5);
+        QTest::newRow("short numbers") << u"5/3/2024"_s << true << EncodeDate(2024, 3, 5);
+        QTest::newRow("blanks around") << u" 05/03/2024 "_s << true << EncodeDate(2024, 3, 5);
+        QTest::newRow("no year") << u"5/3"_s << true << EncodeDate(year, 3, 5);
+        QTest::newRow("two-digit year near") << u"05/03/24"_s << true << EncodeDate(2024, 3, 5);
+        QTest::newRow("two-digit year far") << u"05/03/80"_s << true << EncodeDate(1980, 3, 5);
+        QTest::newRow("impossible day") << u"31/02/2024"_s << false << 0.0;
+        QTest::newRow("iso order") << u"2024-03-05"_s << false << 0.0;
+        QTest::newRow("empty") << u""_s << false << 0.0;
+        QTest::newRow("trailing junk") << u"05/03/2024x"_s << false << 0.0;
+    }
+    void parseDates()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(double, expected);
+        const auto v = TryStrToDate(text);
+        QCOMPARE(v.has_value(), ok);
+        if (ok)
+            QCOMPARE(*v, expected);
+        else
+            QVERIFY_THROWS_EXCEPTION(EConvertError, StrToDate(text));
+    }
+
+    void parseTimes()
+    {
+        QCOMPARE(StrToTime(u"07:08:09"_s), EncodeTime(7, 8, 9, 0));
+        QCOMPARE(StrToTime(u"7:08"_s), EncodeTime(7, 8, 0, 0));
+        QCOMPARE(StrToTime(u"07:08:09.045"_s), EncodeTime(7, 8, 9, 45));
+        QCOMPARE(StrToTime(u"7:08 PM"_s), EncodeTime(19, 8, 0, 0));
+        QCOMPARE(StrToTime(u"12:00 AM"_s), 0.0);
+        QVERIFY(!TryStrToTime(u"25:00"_s));
+        QVERIFY(!TryStrToTime(u"07"_s));
+        QVERIFY_THROWS_EXCEPTION(EConvertError, StrToTime(u"x"_s));
+        QCOMPARE(StrToDateTime(u"05/03/2024 07:08:09"_s), EncodeDate(2024, 3, 5) + EncodeTime(7, 8, 9, 0));
+        QCOMPARE(StrToDateTime(u"05/03/2024"_s), EncodeDate(2024, 3, 5));
+        QCOMPARE(StrToDateTime(u"07:08"_s), EncodeTime(7, 8, 0, 0));
+        QVERIFY_THROWS_EXCEPTION(EConvertError, StrToDateTime(u"05/03/2024 99:00"_s));
+        // What the typed-value forms write reads back.
+        const TDateTime v = EncodeDate(2024, 3, 5) + EncodeTime(7, 8, 9, 0);
+        QCOMPARE(StrToDateTime(FormatDateTime(u"DD/MM/YYYY HH:NN:SS"_s, v)), v);
+    }
+
+    // --- code page ---
+    void codePageRoundTripOfAllBytes()
+    {
+        QByteArray all;
+        for (int b = 0; b < 256; ++b)
+            all += static_cast<char>(b);
+        const QString text = AnsiToString(all);
+        QCOMPARE(text.size(), 256);
+        QCOMPARE(StringToAnsi(text), all);
+        QSet<char16_t> distinct;
+        for (QChar c : text)
+            distinct.insert(c.unicode());
+        QCOMPARE(distinct.size(), 256);
+    }
+
+    void codePageCharacters()
+    {
+        QCOMPARE(AnsiToChar(0x80), QChar(0x20AC));
+        QCOMPARE(AnsiToChar(0xE7), u'ç');
+        QCOMPARE(AnsiToChar(0x9F), QChar(0x0178));
+        QCOMPARE(StringToAnsi(u"Balança €"_s), QByteArray("Balan\xE7" "a \x80"));
+        QCOMPARE(StringToAnsi(u"\u4E2D"_s), QByteArray("?"));
+        QCOMPARE(StringToAnsi(u"a\U0001F600b"_s), QByteArray("a?b")); // one '?' per character
+        QCOMPARE(StringToAnsi(u"\u0100"_s), QByteArray("?"));
+    }
+
+    // --- paths ---
+    void windowsPathsMapIntoThePrefix()
+    {
+        const QString p = prefix.path();
+        QVERIFY(QDir().mkpath(p + u"/drive_c/Pelmora/Config"_s));
+        QFile f(p + u"/drive_c/Pelmora/Config/Hardware.vqd"_s);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        // Case-insensitive resolution of every existing component.
+        QCOMPARE(ToNativePath(u"c:\\pelmora\\config\\hardware.vqd"_s), p + u"/drive_c/Pelmora/Config/Hardware.vqd"_s);
+        // Missing components keep the caller's spelling.
+        QCOMPARE(ToNativePath(u"C:\\pelmora\\Novo\\arq.txt"_s), p + u"/drive_c/Pelmora/Novo/arq.txt"_s);
+        QCOMPARE(ToNativePath(u"C:\\dados\\"_s), p + u"/drive_c/dados/"_s);
+        QCOMPARE(ToNativePath(u"C:/Pelmora/a/../config"_s), p + u"/drive_c/Pelmora/Config"_s);
+        QCOMPARE(ToNativePath(u"C:\\..\\..\\etc"_s), p + u"/drive_c/etc"_s); // never above the root
+        QCOMPARE(ToNativePath(u"Z:\\tmp"_s), u"/tmp"_s);
+        QCOMPARE(ToNativePath(u"\\tmp\\x"_s), u"/tmp/x"_s);
+        QCOMPARE(ToNativePath(u"/tmp/x"_s), u"/tmp/x"_s);
+        QCOMPARE(ToNativePath(u""_s), u""_s);
+    }
+
+    void otherDrivesNeedAMapping()
+    {
+        const QString p = prefix.path();
+        try {
+            ToNativePath(u"D:\\dados\\x.ini"_s);
+            QFAIL("an unmapped drive was accepted");
+        } catch (const EPathMappingError &e) {
+            QVERIFY2(e.Message().contains(u"D:\\dados\\x.ini"_s), qPrintable(e.Message()));
+            QCOMPARE(e.Path(), u"D:\\dados\\x.ini"_s);
+        }
+        QVERIFY_THROWS_EXCEPTION(EPathMappingError, ToNativePath(u"\\\\servidor\\share\\x"_s));
+        QTemporaryDir target;
+        QVERIFY(QDir().mkpath(p + u"/dosdevices"_s));
+        QVERIFY(QFile::link(target.path(), p + u"/dosdevices/d:"_s));
+        QCOMPARE(ToNativePath(u"D:\\dados\\x.ini"_s), p + u"/dosdevices/d:/dados/x.ini"_s);
+        QVERIFY(QFile::link(target.path(), p + u"/dosdevices/z:"_s));
+        QCOMPARE(ToNativePath(u"Z:\\x"_s), p + u"/dosdevices/z:/x"_s);
+        QVERIFY(QFile::remove(p + u"/dosdevices/z:"_s));
+    }
+
+    void nativePathsComeBackAsWindowsPaths()
+    {
+        const QString p = prefix.path();
+        QCOMPARE(ToWindowsPath(p + u"/drive_c/Pelmora/x.vqd"_s), u"C:\\Pelmora\\x.vqd"_s);
+        QCOMPARE(ToWindowsPath(p + u"/drive_c"_s), u"C:\\"_s);
+        QCOMPARE(ToWindowsPath(u"/opt/brundal/"_s), u"Z:\\opt\\brundal\\"_s);
+        QCOMPARE(ToNativePath(ToWindowsPath(u"/opt/brundal/x"_s)), u"/opt/brundal/x"_s);
+    }
+
+    void prefixFromEnvironment()
+    {
+        qputenv("WINEPREFIX", "/w");
+        QCOMPARE(PrefixFolder(), Native(prefix.path()));
+        qunsetenv("KESTROVA_PREFIX");
+        QCOMPARE(PrefixFolder(), u"/w"_s);
+        qunsetenv("WINEPREFIX");
+        QCOMPARE(PrefixFolder(), QDir::homePath() + u"/.wine"_s);
+    }
+
+    void portsMapToDevices()
+    {
+        const QString p = prefix.path();
+        QCOMPARE(SerialDevicePath(u"COM3"_s), u"/dev/ttyS2"_s);
+        QCOMPARE(SerialDevicePath(u"com1"_s), u"/dev/ttyS0"_s);
+        QVERIFY(QDir().mkpath(p + u"/dosdevices"_s));
+        QVERIFY(QFile::link(u"/dev/null"_s, p + u"/dosdevices/com1"_s));
+        QCOMPARE(SerialDevicePath(u"COM1"_s), p + u"/dosdevices/com1"_s);
+        QCOMPARE(SerialDevicePath(u"COM0"_s), u""_s);
+        QCOMPARE(SerialDevicePath(u"LPT1"_s), u""_s);
+        QCOMPARE(SerialDevicePath(u"COM"_s), u""_s);
+        QCOMPARE(SerialDevicePath(u"COM+1"_s), u""_s);
+    }
+
+    // --- version records ---
+    void versionRecordsReadBack()
+    {
+        QVERIFY(GetFileVersionInfoSize(QString::fromUtf8(PROBE_25)) > 0);
+        const auto block = GetFileVersionInfo(QString::fromUtf8(PROBE_25));
+        QVERIFY(block);
+        QCOMPARE(VerQueryTranslation(*block).value_or(0), 0x04E40416u);
+        QCOMPARE(VerQueryString(*block, u"\\StringFileInfo\\041604e4\\FileVersion"_s).value_or(u""_s), u"25.8.7.0"_s);
+        QCOMPARE(VerQueryString(*block, u"\\stringfileinfo\\041604E4\\productversion"_s).value_or(u""_s),
+                 u"25.8.7.0"_s);
+        QVERIFY(!VerQueryString(*block, u"\\StringFileInfo\\041604e4\\Nothing"_s));
+        // This very test executable carries the project's version.
+        const auto own = GetFileVersionInfo(QCoreApplication::applicationFilePath());
+        QVERIFY(own);
+        QCOMPARE(VerQueryString(*own, u"\\StringFileInfo\\041604e4\\FileVersion"_s).value_or(u""_s),
+                 QString::fromUtf8(PROJECT_VERSION_TEXT));
+    }
+
+    void filesWithoutARecord()
+    {
+        QCOMPARE(GetFileVersionInfoSize(QString::fromUtf8(PROBE_NONE)), 0u);
+        QCOMPARE(GetFileVersionInfoSize(prefix.path() + u"/missing.exe"_s), 0u);
+        // Truncated or lying ELF headers must be refused, not read out of bounds.
+        const QString bad = prefix.path() + u"/bad.exe"_s;
+        const QList<QByteArray> samples = {
+            QByteArray("\x7f" "ELF"), QByteArray("\x7f" "ELF\x02\x01") + QByteArray(58, '\xff'),
+            QByteArray("plain text"), QByteArray()};
+        for (const QByteArray &bytes : samples) {
+            QFile f(bad);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+            f.close();
+            QCOMPARE(GetFileVersionInfoSize(bad), 0u);
+            QVERIFY(!GetFileVersionInfo(bad));
+        }
+    }
+
+    // --- ticks and waiting ---
+    void tickCounterAdvances()
+    {
+        const std::uint32_t t0 = GetTickCount();
+        QThread::msleep(30);
+        const std::uint32_t d = GetTickCount() - t0;
+        QVERIFY2(d >= 29 && d < 5000, qPrintable(QString::number(d)));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    TApplication app(argc, argv);
+    TestPlatform test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_platform.moc"

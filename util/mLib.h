@@ -1,0 +1,7 @@
+#pragma once
+// The utility classes and their short aliases in one include.
+
+#include "mConvert.h"
+#include "mFileUtil.h"
+#include "mRotinas.h"
+#include "mString.h"
