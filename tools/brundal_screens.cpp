@@ -1,0 +1,42 @@
+// Saves a picture of every window of the program into the folder given as argument.
+
+#include "Application.h"
+#include "MainBrundal.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QPixmap>
+#include <cstdio>
+
+namespace {
+bool Save(QWidget &w, const QString &folder, const QString &name)
+{
+    w.show();
+    QApplication::processEvents();
+    const QString file = QDir(folder).filePath(name + QStringLiteral(".png"));
+    // Offscreen windows have no frame: draw a plain title bar so the caption shows too.
+    const QPixmap body = w.grab();
+    const int bar = 26;
+    QPixmap shot(body.width(), body.height() + bar);
+    shot.fill(QColor(0x2B, 0x57, 0x9A));
+    QPainter p(&shot);
+    p.drawPixmap(0, bar, body);
+    p.setPen(Qt::white);
+    p.drawText(QRect(8, 0, body.width() - 16, bar), Qt::AlignVCenter | Qt::AlignLeft, w.windowTitle());
+    p.end();
+    const bool ok = shot.save(file);
+    std::printf("%s: \"%s\" -> %s\n", ok ? "saved" : "FAILED", qUtf8Printable(w.windowTitle()), qUtf8Printable(file));
+    return ok;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    TApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    QDir().mkpath(folder);
+    bool ok = true;
+    TConfiguradorForm main;
+    ok &= Save(main, folder, QStringLiteral("main-window"));
+    return ok ? 0 : 1;
+}
