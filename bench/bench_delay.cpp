@@ -21,8 +21,7 @@ struct Sample {
     double wall = 0, cpu = 0;
 };
 
-template <class F>
-Sample Measure(F wait)
+template <class F> Sample Measure(F wait)
 {
     QElapsedTimer wall;
     const double cpu0 = CpuSeconds();

@@ -22,7 +22,10 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
     }
 }
 
-void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void TApplication::ProcessMessages()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 void TApplication::HandleCurrentException() noexcept
 {
@@ -57,4 +60,7 @@ void TApplication::ShowException(const QString &message)
     box.exec();
 }
 
-int TApplication::ErrorBoxesShown() { return gErrorBoxes.load(); }
+int TApplication::ErrorBoxesShown()
+{
+    return gErrorBoxes.load();
+}

@@ -28,8 +28,7 @@ public:
 // Wraps a slot so that an error thrown in it is reported like one thrown from an event.
 // Qt does not let exceptions cross its signal dispatch, so every handler is connected
 // through this.
-template <class F>
-auto Guarded(F f)
+template <class F> auto Guarded(F f)
 {
     return [f = std::move(f)](auto &&...args) {
         try {

@@ -2,8 +2,8 @@
 // Currency: a fixed-point decimal with four places, held as a signed 64-bit count of
 // ten-thousandths. Weights and amounts use it.
 
-#include <cstdint>
 #include <compare>
+#include <cstdint>
 
 struct Currency {
     std::int64_t Value = 0; // ten-thousandths

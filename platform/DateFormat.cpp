@@ -9,7 +9,10 @@
 namespace plat {
 namespace {
 
-QString Two(int v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); }
+QString Two(int v)
+{
+    return QString::number(v).rightJustified(2, QLatin1Char('0'));
+}
 
 // Counts how many times the (case-insensitive) letter repeats from position i.
 int RunLength(const QString &p, qsizetype i, QChar letter)
@@ -106,8 +109,7 @@ void Append(QString &out, const QString &p, const DateParts &v, int depth)
             else if (n == 4)
                 out += fs.LongDayNames.value(v.DayOfWeek - 1);
             else if (depth < 2) // ddddd: short date; dddddd: long date (written in words)
-                Append(out, n == 5 ? fs.ShortDateFormat : QStringLiteral("d 'de' mmmm 'de' yyyy"), v,
-                       depth + 1);
+                Append(out, n == 5 ? fs.ShortDateFormat : QStringLiteral("d 'de' mmmm 'de' yyyy"), v, depth + 1);
         } else if (lc == QLatin1Char('h')) {
             int h = v.Hour;
             if (twelve) {
@@ -277,9 +279,18 @@ QString FormatDateTime(const QString &pattern, TDateTime value)
     return out;
 }
 
-QString DateToStr(TDateTime value) { return FormatDateTime(Regional().ShortDateFormat, value); }
-QString TimeToStr(TDateTime value) { return FormatDateTime(Regional().LongTimeFormat, value); }
-QString DateTimeToStr(TDateTime value) { return FormatDateTime(QStringLiteral("c"), value); }
+QString DateToStr(TDateTime value)
+{
+    return FormatDateTime(Regional().ShortDateFormat, value);
+}
+QString TimeToStr(TDateTime value)
+{
+    return FormatDateTime(Regional().LongTimeFormat, value);
+}
+QString DateTimeToStr(TDateTime value)
+{
+    return FormatDateTime(QStringLiteral("c"), value);
+}
 
 std::optional<TDateTime> TryStrToDate(const QString &text)
 {

@@ -17,8 +17,8 @@ bool IsValidDate(int year, int month, int day)
 
 bool IsValidTime(int hour, int minute, int second, int msec)
 {
-    return hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60 &&
-           msec >= 0 && msec < 1000;
+    return hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60 && msec >= 0 &&
+           msec < 1000;
 }
 
 bool TryEncodeDate(int year, int month, int day, TDateTime &out)
@@ -50,11 +50,7 @@ TDateTime EncodeTime(int hour, int minute, int second, int msec)
 {
     TDateTime result = 0;
     if (!TryEncodeTime(hour, minute, second, msec, result))
-        throw EConvertError(QStringLiteral("Hora inválida: %1:%2:%3.%4")
-                                .arg(hour)
-                                .arg(minute)
-                                .arg(second)
-                                .arg(msec));
+        throw EConvertError(QStringLiteral("Hora inválida: %1:%2:%3.%4").arg(hour).arg(minute).arg(second).arg(msec));
     return result;
 }
 
@@ -96,8 +92,14 @@ QDateTime ToQDateTime(TDateTime value)
     return QDateTime(QDate(p.Year, p.Month, p.Day), QTime(p.Hour, p.Minute, p.Second, p.MSec));
 }
 
-TDateTime Now() { return FromQDateTime(QDateTime::currentDateTime()); }
+TDateTime Now()
+{
+    return FromQDateTime(QDateTime::currentDateTime());
+}
 
-TDateTime Date() { return std::trunc(Now()); }
+TDateTime Date()
+{
+    return std::trunc(Now());
+}
 
 } // namespace plat

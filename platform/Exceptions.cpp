@@ -6,11 +6,16 @@ Exception::Exception(QString message) : fMessage(std::move(message)), fUtf8(fMes
 
 Exception::~Exception() = default;
 
-const char *Exception::what() const noexcept { return fUtf8.constData(); }
+const char *Exception::what() const noexcept
+{
+    return fUtf8.constData();
+}
 
 EAbort::EAbort() : Exception(QStringLiteral("Operation aborted")) {}
 
-EFileError::EFileError(QString message, QString path)
-    : Exception(std::move(message)), fPath(std::move(path)) {}
+EFileError::EFileError(QString message, QString path) : Exception(std::move(message)), fPath(std::move(path)) {}
 
-void Abort() { throw EAbort(); }
+void Abort()
+{
+    throw EAbort();
+}

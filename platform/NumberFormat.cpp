@@ -246,8 +246,7 @@ QString Render(const Section &s, const Decimal &value, bool withMinus)
         }
     }
     SplitDigits(d, intPart, fracPart);
-    while (static_cast<int>(fracPart.size()) > s.MinDecimals && !fracPart.empty() &&
-           fracPart.back() == '0')
+    while (static_cast<int>(fracPart.size()) > s.MinDecimals && !fracPart.empty() && fracPart.back() == '0')
         fracPart.pop_back();
     if (static_cast<int>(fracPart.size()) < s.MinDecimals)
         fracPart.append(static_cast<size_t>(s.MinDecimals) - fracPart.size(), '0');
@@ -361,9 +360,15 @@ QString FormatFloat(const QString &mask, double value)
     return Render(*use, body, minus);
 }
 
-QString FormatCurr(const QString &mask, Currency value) { return FormatFloat(mask, value.ToDouble()); }
+QString FormatCurr(const QString &mask, Currency value)
+{
+    return FormatFloat(mask, value.ToDouble());
+}
 
-QString FloatToStr(double value) { return GeneralText(ToDecimal(value, 15), 15); }
+QString FloatToStr(double value)
+{
+    return GeneralText(ToDecimal(value, 15), 15);
+}
 
 QString CurrToStr(Currency value)
 {
@@ -434,8 +439,8 @@ std::optional<std::int64_t> ValInteger(const QString &text, int bits)
     std::int64_t value;
     if (hex) {
         // Any bit pattern of the width is accepted and read as signed.
-        value = bits == 32 ? static_cast<std::int32_t>(static_cast<std::uint32_t>(acc))
-                           : static_cast<std::int64_t>(acc);
+        value =
+            bits == 32 ? static_cast<std::int32_t>(static_cast<std::uint32_t>(acc)) : static_cast<std::int64_t>(acc);
         if (negative)
             value = static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(value));
         if (bits == 32)
@@ -509,7 +514,10 @@ std::optional<std::int32_t> TryStrToInt(const QString &text)
     return static_cast<std::int32_t>(*v);
 }
 
-std::optional<std::int64_t> TryStrToInt64(const QString &text) { return ValInteger(text, 64); }
+std::optional<std::int64_t> TryStrToInt64(const QString &text)
+{
+    return ValInteger(text, 64);
+}
 
 std::int32_t StrToInt(const QString &text)
 {

@@ -48,8 +48,7 @@ QString Resolve(QString base, const QStringList &components, bool trailingSlash)
 
 [[noreturn]] void Unmapped(const QString &path, const QString &why)
 {
-    throw EPathMappingError(QStringLiteral("Caminho sem mapeamento neste computador (%1): %2").arg(why, path),
-                            path);
+    throw EPathMappingError(QStringLiteral("Caminho sem mapeamento neste computador (%1): %2").arg(why, path), path);
 }
 
 } // namespace

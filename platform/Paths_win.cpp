@@ -5,11 +5,20 @@
 
 namespace plat {
 
-QString PrefixFolder() { return {}; }
+QString PrefixFolder()
+{
+    return {};
+}
 
-QString ToNativePath(const QString &windowsPath) { return windowsPath; }
+QString ToNativePath(const QString &windowsPath)
+{
+    return windowsPath;
+}
 
-QString ToWindowsPath(const QString &nativePath) { return QDir::toNativeSeparators(nativePath); }
+QString ToWindowsPath(const QString &nativePath)
+{
+    return QDir::toNativeSeparators(nativePath);
+}
 
 QString SerialDevicePath(const QString &portName)
 {
@@ -22,6 +31,9 @@ QString SerialDevicePath(const QString &portName)
     return QStringLiteral("\\\\.\\COM") + QString::number(n);
 }
 
-QString ExecutableFilePath() { return QDir::toNativeSeparators(QCoreApplication::applicationFilePath()); }
+QString ExecutableFilePath()
+{
+    return QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
+}
 
 } // namespace plat

@@ -1,6 +1,5 @@
 #include "RegionalSettings.h"
 
-
 TFormatSettings TFormatSettings::Brazilian()
 {
     TFormatSettings s;
@@ -12,22 +11,17 @@ TFormatSettings TFormatSettings::Brazilian()
     s.LongTimeFormat = QStringLiteral("hh:nn:ss");
     s.CurrencyString = QStringLiteral("R$");
     s.CurrencyDecimals = 2;
-    s.ShortMonthNames = {QStringLiteral("jan"), QStringLiteral("fev"), QStringLiteral("mar"),
-                         QStringLiteral("abr"), QStringLiteral("mai"), QStringLiteral("jun"),
-                         QStringLiteral("jul"), QStringLiteral("ago"), QStringLiteral("set"),
-                         QStringLiteral("out"), QStringLiteral("nov"), QStringLiteral("dez")};
-    s.LongMonthNames = {QStringLiteral("janeiro"),  QStringLiteral("fevereiro"),
-                        QStringLiteral("março"),    QStringLiteral("abril"),
-                        QStringLiteral("maio"),     QStringLiteral("junho"),
-                        QStringLiteral("julho"),    QStringLiteral("agosto"),
-                        QStringLiteral("setembro"), QStringLiteral("outubro"),
-                        QStringLiteral("novembro"), QStringLiteral("dezembro")};
-    s.ShortDayNames = {QStringLiteral("dom"), QStringLiteral("seg"), QStringLiteral("ter"),
-                       QStringLiteral("qua"), QStringLiteral("qui"), QStringLiteral("sex"),
-                       QStringLiteral("sáb")};
-    s.LongDayNames = {QStringLiteral("domingo"),       QStringLiteral("segunda-feira"),
-                      QStringLiteral("terça-feira"),   QStringLiteral("quarta-feira"),
-                      QStringLiteral("quinta-feira"),  QStringLiteral("sexta-feira"),
+    s.ShortMonthNames = {QStringLiteral("jan"), QStringLiteral("fev"), QStringLiteral("mar"), QStringLiteral("abr"),
+                         QStringLiteral("mai"), QStringLiteral("jun"), QStringLiteral("jul"), QStringLiteral("ago"),
+                         QStringLiteral("set"), QStringLiteral("out"), QStringLiteral("nov"), QStringLiteral("dez")};
+    s.LongMonthNames = {QStringLiteral("janeiro"), QStringLiteral("fevereiro"), QStringLiteral("março"),
+                        QStringLiteral("abril"),   QStringLiteral("maio"),      QStringLiteral("junho"),
+                        QStringLiteral("julho"),   QStringLiteral("agosto"),    QStringLiteral("setembro"),
+                        QStringLiteral("outubro"), QStringLiteral("novembro"),  QStringLiteral("dezembro")};
+    s.ShortDayNames = {QStringLiteral("dom"), QStringLiteral("seg"), QStringLiteral("ter"), QStringLiteral("qua"),
+                       QStringLiteral("qui"), QStringLiteral("sex"), QStringLiteral("sáb")};
+    s.LongDayNames = {QStringLiteral("domingo"),      QStringLiteral("segunda-feira"), QStringLiteral("terça-feira"),
+                      QStringLiteral("quarta-feira"), QStringLiteral("quinta-feira"),  QStringLiteral("sexta-feira"),
                       QStringLiteral("sábado")};
     return s;
 }
@@ -42,7 +36,10 @@ TFormatSettings &Slot()
 }
 } // namespace
 
-const TFormatSettings &Regional() { return Slot(); }
+const TFormatSettings &Regional()
+{
+    return Slot();
+}
 
 TFormatSettings SetRegional(const TFormatSettings &settings)
 {

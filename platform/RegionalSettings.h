@@ -34,6 +34,9 @@ const TFormatSettings &Regional();
 TFormatSettings SetRegional(const TFormatSettings &settings);
 
 // The decimal separator in force, the value the utility routines read.
-inline QChar DecimalSeparator() { return Regional().DecimalSeparator; }
+inline QChar DecimalSeparator()
+{
+    return Regional().DecimalSeparator;
+}
 
 } // namespace plat

@@ -44,7 +44,8 @@ std::optional<QByteArray> ReadSection(const QString &path)
         return std::nullopt;
     Reader r{file};
     QByteArray ident;
-    if (!r.Bytes(0, 16, ident) || !ident.startsWith("\x7f" "ELF"))
+    if (!r.Bytes(0, 16, ident) || !ident.startsWith("\x7f"
+                                                    "ELF"))
         return std::nullopt;
     const bool is64 = ident[4] == 2;
     if (!is64 && ident[4] != 1)
@@ -61,8 +62,7 @@ std::optional<QByteArray> ReadSection(const QString &path)
                       std::uint64_t &size) {
         const qint64 base = static_cast<qint64>(shoff + index * shentsize);
         return r.Unsigned(base, 4, name) && r.Unsigned(base + 4, 4, type) &&
-               r.Unsigned(base + (is64 ? 0x18 : 0x10), w, offset) &&
-               r.Unsigned(base + (is64 ? 0x20 : 0x14), w, size);
+               r.Unsigned(base + (is64 ? 0x18 : 0x10), w, offset) && r.Unsigned(base + (is64 ? 0x20 : 0x14), w, size);
     };
     std::uint64_t n0, t0, strOff, strSize;
     if (!header(shstrndx, n0, t0, strOff, strSize) || strSize > 16 * 1024 * 1024)
@@ -101,7 +101,10 @@ std::uint32_t GetFileVersionInfoSize(const QString &nativePath)
     return record ? static_cast<std::uint32_t>(record->size()) : 0;
 }
 
-std::optional<QByteArray> GetFileVersionInfo(const QString &nativePath) { return ReadSection(nativePath); }
+std::optional<QByteArray> GetFileVersionInfo(const QString &nativePath)
+{
+    return ReadSection(nativePath);
+}
 
 std::optional<QString> VerQueryString(const QByteArray &block, const QString &subBlock)
 {

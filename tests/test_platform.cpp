@@ -40,9 +40,15 @@ public:
     }
 };
 
-TDateTime Sample() { return EncodeDate(2024, 3, 5) + EncodeTime(7, 8, 9, 45); }
+TDateTime Sample()
+{
+    return EncodeDate(2024, 3, 5) + EncodeTime(7, 8, 9, 45);
+}
 
-QString Native(const QString &p) { return QDir::cleanPath(p); }
+QString Native(const QString &p)
+{
+    return QDir::cleanPath(p);
+}
 } // namespace
 
 class TestPlatform : public QObject {
@@ -94,15 +100,16 @@ private Q_SLOTS:
     {
         testsupport::ModalSeen seen;
         testsupport::AnswerNextModal(seen, u"OK"_s);
-        QTimer::singleShot(0, Guarded([] { throw EFOpenError(u"Não foi possível abrir C:\\x.txt"_s, u"C:\\x.txt"_s); }));
+        QTimer::singleShot(0,
+                           Guarded([] { throw EFOpenError(u"Não foi possível abrir C:\\x.txt"_s, u"C:\\x.txt"_s); }));
         QTRY_VERIFY(seen.shown);
         QVERIFY(seen.texts.contains(u"Não foi possível abrir C:\\x.txt"_s));
         bool silent = true;
         const int before = TApplication::ErrorBoxesShown();
         QTimer::singleShot(0, Guarded([&silent] {
-            silent = false;
-            throw EAbort();
-        }));
+                               silent = false;
+                               throw EAbort();
+                           }));
         QTRY_VERIFY(!silent);
         QCOMPARE(TApplication::ErrorBoxesShown(), before);
     }
@@ -236,8 +243,7 @@ private Q_SLOTS:
         QCOMPARE(CurrToStr(Currency::FromRaw(10000)), u"1"_s);
         QCOMPARE(CurrToStr(Currency::FromRaw(-5000)), u"-0,5"_s);
         QCOMPARE(CurrToStr(Currency::FromRaw(0)), u"0"_s);
-        QCOMPARE(CurrToStr(Currency::FromRaw(std::numeric_limits<std::int64_t>::min())),
-                 u"-922337203685477,5808"_s);
+        QCOMPARE(CurrToStr(Currency::FromRaw(std::numeric_limits<std::int64_t>::min())), u"-922337203685477,5808"_s);
         QCOMPARE(FormatCurr(u"#,##0.00"_s, Currency::FromRaw(12345678)), u"1.234,57"_s);
         QCOMPARE(StrToCurr(u"1,23456"_s).Value, 12346);
         QCOMPARE(StrToCurr(CurrToStr(Currency::FromRaw(-98765))).Value, -98765);
@@ -438,7 +444,8 @@ private Q_SLOTS:
         QCOMPARE(AnsiToChar(0x80), QChar(0x20AC));
         QCOMPARE(AnsiToChar(0xE7), u'ç');
         QCOMPARE(AnsiToChar(0x9F), QChar(0x0178));
-        QCOMPARE(StringToAnsi(u"Balança €"_s), QByteArray("Balan\xE7" "a \x80"));
+        QCOMPARE(StringToAnsi(u"Balança €"_s), QByteArray("Balan\xE7"
+                                                          "a \x80"));
         QCOMPARE(StringToAnsi(u"\u4E2D"_s), QByteArray("?"));
         QCOMPARE(StringToAnsi(u"a\U0001F600b"_s), QByteArray("a?b")); // one '?' per character
         QCOMPARE(StringToAnsi(u"\u0100"_s), QByteArray("?"));
@@ -542,9 +549,12 @@ private Q_SLOTS:
         QCOMPARE(GetFileVersionInfoSize(prefix.path() + u"/missing.exe"_s), 0u);
         // Truncated or lying ELF headers must be refused, not read out of bounds.
         const QString bad = prefix.path() + u"/bad.exe"_s;
-        const QList<QByteArray> samples = {
-            QByteArray("\x7f" "ELF"), QByteArray("\x7f" "ELF\x02\x01") + QByteArray(58, '\xff'),
-            QByteArray("plain text"), QByteArray()};
+        const QList<QByteArray> samples = {QByteArray("\x7f"
+                                                      "ELF"),
+                                           QByteArray("\x7f"
+                                                      "ELF\x02\x01") +
+                                               QByteArray(58, '\xff'),
+                                           QByteArray("plain text"), QByteArray()};
         for (const QByteArray &bytes : samples) {
             QFile f(bad);
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

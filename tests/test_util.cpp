@@ -307,7 +307,8 @@ private Q_SLOTS:
     void delayZeroRunsPendingMessages()
     {
         bool ran = false;
-        QMetaObject::invokeMethod(this, [&ran] { ran = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [&ran] { ran = true; }, Qt::QueuedConnection);
         mRot::Delay(0);
         QVERIFY(ran);
     }
@@ -395,7 +396,8 @@ private Q_SLOTS:
         const QString dir = mFile::DirExe();
         QVERIFY(dir.endsWith(u'\\'));
         QCOMPARE(dir, plat::ToWindowsPath(QCoreApplication::applicationDirPath()) + u'\\');
-        QVERIFY(QFileInfo::exists(plat::ToNativePath(dir + QFileInfo(QCoreApplication::applicationFilePath()).fileName())));
+        QVERIFY(
+            QFileInfo::exists(plat::ToNativePath(dir + QFileInfo(QCoreApplication::applicationFilePath()).fileName())));
     }
 
     void fileSize()

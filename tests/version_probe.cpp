@@ -1,2 +1,5 @@
 // A do-nothing executable: only its version record matters to the tests.
-int main() { return 0; }
+int main()
+{
+    return 0;
+}

@@ -4,27 +4,51 @@
 
 #include <QFrame>
 #include <QGroupBox>
-#include <QTabWidget>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QWidget>
 #include <algorithm>
 
-QString TmRot::IfThen(bool Condicao, const QString &RTrue, const QString &RFalse) { return Condicao ? RTrue : RFalse; }
-int TmRot::IfThen(bool Condicao, int RTrue, int RFalse) { return Condicao ? RTrue : RFalse; }
-QWidget *TmRot::IfThen(bool Condicao, QWidget *RTrue, QWidget *RFalse) { return Condicao ? RTrue : RFalse; }
-bool TmRot::IfThen(bool Condicao, bool RTrue, bool RFalse) { return Condicao ? RTrue : RFalse; }
-QChar TmRot::IfThen(bool Condicao, QChar RTrue, QChar RFalse) { return Condicao ? RTrue : RFalse; }
+QString TmRot::IfThen(bool Condicao, const QString &RTrue, const QString &RFalse)
+{
+    return Condicao ? RTrue : RFalse;
+}
+int TmRot::IfThen(bool Condicao, int RTrue, int RFalse)
+{
+    return Condicao ? RTrue : RFalse;
+}
+QWidget *TmRot::IfThen(bool Condicao, QWidget *RTrue, QWidget *RFalse)
+{
+    return Condicao ? RTrue : RFalse;
+}
+bool TmRot::IfThen(bool Condicao, bool RTrue, bool RFalse)
+{
+    return Condicao ? RTrue : RFalse;
+}
+QChar TmRot::IfThen(bool Condicao, QChar RTrue, QChar RFalse)
+{
+    return Condicao ? RTrue : RFalse;
+}
 QVariant TmRot::IfThen(bool Condicao, const QVariant &RTrue, const QVariant &RFalse)
 {
     return Condicao ? RTrue : RFalse;
 }
 
-void TmRot::Delay(std::uint32_t MSecs) { plat::WaitProcessingMessages(MSecs); }
+void TmRot::Delay(std::uint32_t MSecs)
+{
+    plat::WaitProcessingMessages(MSecs);
+}
 
 namespace {
 // A control's own Enabled and Visible flags, not those inherited from its parents.
-bool OwnEnabled(const QWidget *w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
-bool OwnVisible(const QWidget *w) { return !w->isHidden(); }
+bool OwnEnabled(const QWidget *w)
+{
+    return !w->testAttribute(Qt::WA_ForceDisabled);
+}
+bool OwnVisible(const QWidget *w)
+{
+    return !w->isHidden();
+}
 
 bool IsContainer(const QWidget *w)
 {

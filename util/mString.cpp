@@ -6,7 +6,10 @@
 #include "System.h"
 
 namespace {
-bool IsDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+bool IsDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
 } // namespace
 
 QString TmStr::Trim(const QString &Texto)
@@ -89,7 +92,10 @@ int TmStr::Ocorre(const QString &Texto, const QString &SubTexto)
     return static_cast<int>((Texto.size() - Replace(Texto, SubTexto, QString()).size()) / SubTexto.size());
 }
 
-QString TmStr::RepeteStr(const QString &Texto, int Qtd) { return Qtd <= 0 ? QString() : Texto.repeated(Qtd); }
+QString TmStr::RepeteStr(const QString &Texto, int Qtd)
+{
+    return Qtd <= 0 ? QString() : Texto.repeated(Qtd);
+}
 
 void TmStr::Concatena(QString &asEste, const QString &asComEste, const QString &asSeparadorSePreenchido,
                       bool asValidaSeJaExiste)
