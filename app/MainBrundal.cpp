@@ -1,24 +1,429 @@
 #include "MainBrundal.h"
 
+#include "ACombo.h"
+#include "AEdit.h"
+#include "Application.h"
+#include "CodePage.h"
+#include "LeituraPeso.h"
+#include "NumberFormat.h"
 #include "Paths.h"
-#include "mFileUtil.h"
+#include "mLib.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTimer>
 
 namespace {
+
 const QString kDesignCaption = QStringLiteral("Kestrova Configurador de Balança");
+const QString kAutomatico = QStringLiteral("Automático (timer)");
+const QString kPararTimer = QStringLiteral("Parar o timer");
+
+// The design's fonts, with look-alikes where they are not installed.
+QFont UiFont(int pixelSize, bool bold = false)
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
 }
 
-TConfiguradorForm::TConfiguradorForm(QWidget *parent) : QWidget(parent)
+QFont FixedFont(int pixelSize)
 {
+    QFont f;
+    f.setFamilies(
+        {QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
+    f.setPixelSize(pixelSize);
+    return f;
+}
+
+template <class W> W *Make(QWidget *parent, const char *name, int x, int y, int w, int h)
+{
+    auto *widget = new W(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(x, y, w, h);
+    return widget;
+}
+
+QPushButton *Button(QWidget *parent, const char *name, const QString &caption, int x, int y, int w, int h)
+{
+    auto *b = Make<QPushButton>(parent, name, x, y, w, h);
+    b->setText(caption);
+    b->setAutoDefault(false);
+    return b;
+}
+
+TACombo *Combo(QWidget *parent, const char *name, const QString &label, int x, int y)
+{
+    auto *c = new TACombo(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->EditLabel()->setText(label);
+    c->SetLabelPosition(lpLeft);
+    c->SetLabelSpacing(6);
+    c->SetBounds(x, y, 92, 23);
+    return c;
+}
+
+TAEdit *Edit(QWidget *parent, const char *name, const QString &label, int x, int y, int w)
+{
+    auto *e = new TAEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->EditLabel()->setText(label);
+    e->SetLabelPosition(lpLeft);
+    e->SetLabelSpacing(6);
+    e->SetBounds(x, y, w, 23);
+    return e;
+}
+
+} // namespace
+
+TConfiguradorForm::TConfiguradorForm(QWidget *parent, ComPortFactory factory)
+    : QWidget(parent), fFactory(std::move(factory))
+{
+    if (!fFactory)
+        fFactory = [] { return std::make_unique<TApdComPort>(); };
     setObjectName(QStringLiteral("ConfiguradorForm"));
     // Single border, system menu and minimise box: the size is fixed.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(784, 511);
+    setFont(UiFont(12));
+    setWindowTitle(kDesignCaption);
+    CriarControles();
     FormCreate();
+}
+
+TConfiguradorForm::~TConfiguradorForm() = default;
+
+void TConfiguradorForm::CriarControles()
+{
+    MemoLog = Make<QPlainTextEdit>(this, "MemoLog", 514, 16, 262, 308);
+    MemoLog->setReadOnly(true);
+    MemoLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MemoLog->setPlainText(QStringLiteral("MemoLog"));
+
+    GroupBox1 = Make<QGroupBox>(this, "GroupBox1", 8, 8, 500, 182);
+    GroupBox1->setTitle(QStringLiteral("Conexão"));
+    cbPort = Combo(GroupBox1, "cbPort", QStringLiteral("Porta"), 73, 21);
+    cbBaudRate = Combo(GroupBox1, "cbBaudRate", QStringLiteral("Velocidade"), 73, 50);
+    cbDataBits = Combo(GroupBox1, "cbDataBits", QStringLiteral("Data bits"), 73, 79);
+    cbParity = Combo(GroupBox1, "cbParity", QStringLiteral("Paridade"), 73, 109);
+    cbStopBits = Combo(GroupBox1, "cbStopBits", QStringLiteral("Stop bits"), 73, 138);
+    btCarregarConfig = Button(GroupBox1, "btCarregarConfig", QStringLiteral("Carregar Config..."), 341, 20, 144, 25);
+    btnConnect = Button(GroupBox1, "btnConnect", QStringLiteral("Abrir COM"), 341, 111, 145, 25);
+    btFechar = Button(GroupBox1, "btFechar", QStringLiteral("Fechar COM"), 341, 142, 145, 25);
+
+    GroupBox2 = Make<QGroupBox>(this, "GroupBox2", 8, 196, 500, 127);
+    GroupBox2->setTitle(QStringLiteral("Comandos"));
+    cbComando = Combo(GroupBox2, "cbComando", QStringLiteral("Comando"), 73, 25);
+    for (const QString &c : {QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("W"), QStringLiteral("6")})
+        cbComando->Add(c, c);
+    Label1 = Make<QLabel>(GroupBox2, "Label1", 34, 60, 32, 15);
+    Label1->setText(QStringLiteral("Delay"));
+    edDelay = Make<QSpinBox>(GroupBox2, "edDelay", 73, 56, 92, 24);
+    edDelay->setRange(50, 1000);
+    edDelay->setSingleStep(50);
+    edDelay->setValue(250);
+    edZerar = Edit(GroupBox2, "edZerar", QStringLiteral("Cmd Zerar"), 73, 87, 92);
+    edZerar->SetCharCase(ecNormal);
+    edZerar->SetText(QStringLiteral("Z"));
+    btEnviar = Button(GroupBox2, "btEnviar", QStringLiteral("Obter Peso"), 176, 25, 145, 25);
+    btAutomatico = Button(GroupBox2, "btAutomatico", kAutomatico, 176, 56, 145, 25);
+    btZerar = Button(GroupBox2, "btZerar", QStringLiteral("Zerar balança"), 176, 87, 145, 25);
+    btZelp = Button(GroupBox2, "btZelp", QStringLiteral("Help Cmd Zerar"), 327, 87, 106, 25);
+    lbPesoLido = Make<QLabel>(GroupBox2, "lbPesoLido", 340, 21, 145, 30);
+    lbPesoLido->setAlignment(Qt::AlignCenter);
+    lbPesoLido->setFont(UiFont(21, true));
+    lbPesoLido->setText(QStringLiteral("---,---"));
+
+    GroupBox3 = Make<QGroupBox>(this, "GroupBox3", 8, 326, 768, 178);
+    GroupBox3->setTitle(QStringLiteral("Modo Configuração"));
+    btModoDebug = Button(GroupBox3, "btModoDebug", QStringLiteral("Leitura Modo Bruto"), 13, 24, 145, 25);
+    cbDinamico = Make<QCheckBox>(GroupBox3, "cbDinamico", 176, 28, 481, 17);
+    cbDinamico->setText(QStringLiteral("Tamanho dinâmico. O tamanho do texto muda conforme o peso da balança"));
+    MemoBruto = Make<QPlainTextEdit>(GroupBox3, "MemoBruto", 13, 56, 740, 78);
+    MemoBruto->setReadOnly(true);
+    MemoBruto->setLineWrapMode(QPlainTextEdit::NoWrap);
+    MemoBruto->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MemoBruto->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    MemoBruto->setFont(FixedFont(13));
+    MemoBruto->setPlainText(QStringLiteral("MemoBruto"));
+    edInicial = Edit(GroupBox3, "edInicial", QStringLiteral("Posição inicial"), 95, 142, 42);
+    edFinal = Edit(GroupBox3, "edFinal", QStringLiteral("Posição final"), 233, 142, 42);
+    for (TAEdit *e : {edInicial, edFinal}) {
+        e->SetInputType(itNumeros);
+        e->SetMaxSize(2);
+    }
+    cbDuasCasas = Make<QCheckBox>(GroupBox3, "cbDuasCasas", 289, 145, 144, 17);
+    cbDuasCasas->setText(QStringLiteral("Duas casas decimais"));
+    btSeparar = Button(GroupBox3, "btSeparar", QStringLiteral("Separar Texto"), 433, 142, 145, 25);
+    btConfig = Button(GroupBox3, "btConfig", QStringLiteral("Salvar Config"), 608, 142, 145, 25);
+
+    ComPortTimer = new QTimer(this);
+    ComPortTimer->setObjectName(QStringLiteral("ComPortTimer"));
+    ComPortTimer->setInterval(600);
+
+    for (QPushButton *b : {btEnviar, btAutomatico, btZerar, btZelp, btModoDebug, btSeparar, btConfig, btFechar})
+        b->setEnabled(false);
+
+    connect(btnConnect, &QPushButton::clicked, this, Guarded([this] { btnConnectClick(); }));
+    connect(btFechar, &QPushButton::clicked, this, Guarded([this] { btFecharClick(); }));
+    connect(btEnviar, &QPushButton::clicked, this, Guarded([this] { btEnviarClick(); }));
+    connect(btAutomatico, &QPushButton::clicked, this, Guarded([this] { btAutomaticoClick(); }));
+    connect(btModoDebug, &QPushButton::clicked, this, Guarded([this] { btModoDebugClick(); }));
+    connect(ComPortTimer, &QTimer::timeout, this, Guarded([this] { ComPortTimerTimer(); }));
 }
 
 void TConfiguradorForm::FormCreate()
 {
-    setWindowTitle(kDesignCaption + QStringLiteral(" - ") +
-                   TmFile::GetVersaoArquivo3Niveis(plat::ExecutableFilePath()));
+    setWindowTitle(kDesignCaption + QStringLiteral(" - ") + mFile::GetVersaoArquivo3Niveis(plat::ExecutableFilePath()));
+    fTextoAcumulado.clear();
+    fSerialBalanca = fFactory();
+    MemoLog->clear();
+    MemoBruto->clear();
+
+    cbPort->addItems({QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("COM4"),
+                      QStringLiteral("COM5"), QStringLiteral("COM6"), QStringLiteral("COM7"), QStringLiteral("COM8")});
+    cbPort->SetItemIndex(0);
+    cbBaudRate->addItems({QStringLiteral("1200"), QStringLiteral("2400"), QStringLiteral("4800"),
+                          QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("38400"),
+                          QStringLiteral("57600"), QStringLiteral("115200")});
+    cbBaudRate->SetItemIndex(3);
+    cbParity->addItems({QStringLiteral("None"), QStringLiteral("Odd"), QStringLiteral("Even"), QStringLiteral("Mark"),
+                        QStringLiteral("Space")});
+    cbParity->SetItemIndex(0);
+    cbStopBits->addItems({QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("2")});
+    cbStopBits->SetItemIndex(0);
+    cbDataBits->addItems({QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")});
+    cbDataBits->SetItemIndex(3);
+    cbComando->SetItemIndex(0);
+
+    CarregarConfigPropria();
+}
+
+void TConfiguradorForm::AddLog(const QString &texto)
+{
+    MemoLog->appendPlainText(texto);
+}
+
+void TConfiguradorForm::AplicarConfigPorta()
+{
+    TComPort &port = *fSerialBalanca;
+    // Strict conversions, each applied as soon as it is read, as the component takes them.
+    port.SetComNumber(plat::StrToInt(mStr::SomenteNumeros(cbPort->Text(), false)));
+    port.SetBaud(plat::StrToInt(cbBaudRate->Text()));
+    const QString stop = cbStopBits->Text();
+    port.SetStopBits(stop == QLatin1String("1.5") ? StopBits1_5 : plat::StrToInt(stop));
+    port.SetDataBits(plat::StrToInt(cbDataBits->Text()));
+    const auto parity = leitura::ParidadePorTexto(cbParity->Text());
+    if (!parity)
+        throw Exception(QStringLiteral("Nenhuma paridade selecionada.\rEscolha a paridade em \"Paridade\"."));
+    port.SetParity(*parity);
+}
+
+bool TConfiguradorForm::AbrirPorta()
+{
+    TComPort &port = *fSerialBalanca;
+    if (!port.Open())
+        port.InitPort();
+    port.FlushInBuffer();
+    port.FlushOutBuffer();
+    return port.Open();
+}
+
+unsigned char TConfiguradorForm::ComandoPeso()
+{
+    const auto byte = leitura::ComandoPeso(cbComando->Text());
+    if (!byte)
+        throw Exception(QStringLiteral("Nenhum comando de pesagem selecionado.\rEscolha o comando em \"Comando\"."));
+    return *byte;
+}
+
+QString TConfiguradorForm::SolicitarLeitura()
+{
+    // Keeps the component alive even if the window closes during the wait.
+    const std::shared_ptr<TComPort> port = fSerialBalanca;
+    if (!port)
+        return {};
+    const unsigned char byte = ComandoPeso();
+    struct Closer {
+        TComPort &p;
+        ~Closer() { p.DonePort(); } // the port ends closed after every exchange, errors included
+    } closer{*port};
+    if (!AbrirPorta())
+        return {};
+    port->PutChar(static_cast<char>(byte));
+    QString resposta;
+    mRot::Delay(static_cast<std::uint32_t>(edDelay->value()));
+    if (fFechado)
+        return {};
+    if (port->CharReady()) {
+        const std::uint16_t n = port->InBuffUsed();
+        resposta.reserve(n);
+        for (std::uint16_t i = 0; i < n; ++i)
+            resposta += plat::AnsiToChar(static_cast<unsigned char>(port->GetChar()));
+    }
+    return resposta;
+}
+
+void TConfiguradorForm::btnConnectClick()
+{
+    AplicarConfigPorta();
+    if (AbrirPorta()) {
+        MemoLog->clear();
+        AddLog(QStringLiteral("Conectado à porta ") + cbPort->Text());
+        EstadoConectado();
+    }
+    fLeituraBruta = false;
+}
+
+void TConfiguradorForm::btFecharClick()
+{
+    ComPortTimer->stop();
+    fAutomaticoAtivo = false;
+    if (fSerialBalanca && fSerialBalanca->Open())
+        fSerialBalanca->DonePort();
+    EstadoFechado();
+    AddLog(QStringLiteral("Porta fechada"));
+}
+
+void TConfiguradorForm::EstadoConectado()
+{
+    btnConnect->setEnabled(false);
+    btCarregarConfig->setEnabled(false);
+    btFechar->setEnabled(true);
+    for (QPushButton *b : {btEnviar, btAutomatico, btZerar, btZelp, btModoDebug, btConfig})
+        b->setEnabled(true);
+    btSeparar->setEnabled(false);
+}
+
+void TConfiguradorForm::EstadoFechado()
+{
+    btnConnect->setEnabled(true);
+    btCarregarConfig->setEnabled(true);
+    btFechar->setEnabled(false);
+    for (QPushButton *b : {btEnviar, btAutomatico, btZerar, btZelp, btModoDebug, btSeparar, btConfig})
+        b->setEnabled(false);
+}
+
+void TConfiguradorForm::btEnviarClick()
+{
+    AddLog(QStringLiteral("Solicitado leitura"));
+    const QString resposta = mStr::Trim(SolicitarLeitura());
+    if (resposta.isEmpty())
+        return;
+    if (fLeituraBruta) {
+        fLeituraBruta = false;
+        MostrarModoBruto(resposta);
+        return;
+    }
+    if (cbDinamico->isChecked()) {
+        const QString t = leitura::TextoDinamico(resposta, cbDuasCasas->isChecked());
+        lbPesoLido->setText(leitura::FormataPeso(leitura::ConvertePeso(t)));
+        AddLog(t + QStringLiteral(" -> ") + lbPesoLido->text());
+        fTextoAcumulado.clear();
+    } else if (leitura::PosicoesValidas(edInicial->GetInteger(), edFinal->GetInteger())) {
+        LerPesoPosicao(resposta);
+    } else if (const auto texto = leitura::ProcessaDigitos(resposta, fTextoAcumulado)) {
+        AddLog(*texto);
+        lbPesoLido->setText(*texto);
+    }
+}
+
+void TConfiguradorForm::LerPesoPosicao(const QString &resposta)
+{
+    const int ini = edInicial->GetInteger();
+    const int fin = edFinal->GetInteger();
+    const Currency v = leitura::SepararPeso(resposta, cbDuasCasas->isChecked(), ini, fin);
+    if (v.Value < 0)
+        return;
+    const QString f = leitura::SepararTexto(resposta, ini, fin);
+    AddLog(f + QStringLiteral(" -> ") + leitura::FormataPeso(v));
+    lbPesoLido->setText(leitura::FormataPeso(v));
+    fTextoAcumulado.clear();
+}
+
+void TConfiguradorForm::btAutomaticoClick()
+{
+    if (btAutomatico->property("Tag").toInt() == 0) {
+        btAutomatico->setText(kPararTimer);
+        btAutomatico->setProperty("Tag", 1);
+        fAutomaticoAtivo = true;
+        ComPortTimer->start();
+        for (QWidget *w : std::initializer_list<QWidget *>{btEnviar, btZerar, btZelp, btModoDebug, btSeparar, btConfig,
+                                                           edInicial, edFinal, cbDuasCasas})
+            w->setEnabled(false);
+    } else {
+        btAutomatico->setText(kAutomatico);
+        btAutomatico->setProperty("Tag", 0);
+        fAutomaticoAtivo = false;
+        ComPortTimer->stop();
+        for (QWidget *w : std::initializer_list<QWidget *>{btEnviar, btZerar, btZelp, btModoDebug, btSeparar, edInicial,
+                                                           edFinal, cbDuasCasas})
+            w->setEnabled(true);
+    }
+}
+
+void TConfiguradorForm::ComPortTimerTimer()
+{
+    ComPortTimer->stop();
+    try {
+        btEnviarClick();
+    } catch (...) {
+        // Shown before re-arming, so a failing port gives one box per tick, not a pile of them.
+        TApplication::HandleCurrentException();
+    }
+    if (fAutomaticoAtivo && !fFechado)
+        ComPortTimer->start();
+}
+
+void TConfiguradorForm::btModoDebugClick()
+{
+    ComPortTimer->stop();
+    fLeituraBruta = true;
+    btEnviarClick();
+}
+
+void TConfiguradorForm::MostrarModoBruto(const QString &resposta)
+{
+    const QStringList linhas = leitura::LinhasModoBruto(resposta);
+    MemoBruto->clear();
+    if (linhas.isEmpty())
+        return;
+    MemoBruto->setPlainText(linhas.join(QLatin1Char('\n')));
+    QTextCursor cursor = MemoBruto->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    MemoBruto->setTextCursor(cursor);
+    MemoBruto->horizontalScrollBar()->setValue(0);
+    edInicial->setFocus(Qt::OtherFocusReason);
+    btSeparar->setEnabled(true);
+}
+
+void TConfiguradorForm::closeEvent(QCloseEvent *event)
+{
+    try {
+        FormClose();
+    } catch (...) {
+        TApplication::HandleCurrentException();
+    }
+    event->accept();
+}
+
+void TConfiguradorForm::FormClose()
+{
+    if (fFechado)
+        return;
+    btFecharClick();
+    fFechado = true;
+    fSerialBalanca.reset();
+    SalvarConfigPropria();
 }

@@ -1,13 +1,84 @@
 #pragma once
-// The configurator's main window.
+// The configurator's main window: port settings, the weigh request, the answer and
+// where the weight stands in it.
+
+#include "ComPort.h"
 
 #include <QWidget>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTimer;
+class TACombo;
+class TAEdit;
 
 class TConfiguradorForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TConfiguradorForm(QWidget *parent = nullptr);
+    using ComPortFactory = std::function<std::unique_ptr<TComPort>()>;
+
+    // The factory makes the serial component; tests may hand in a scripted one.
+    explicit TConfiguradorForm(QWidget *parent = nullptr, ComPortFactory factory = {});
+    ~TConfiguradorForm() override;
+
+    // Controls, by their design names.
+    QGroupBox *GroupBox1, *GroupBox2, *GroupBox3;
+    QPlainTextEdit *MemoLog, *MemoBruto;
+    TACombo *cbPort, *cbBaudRate, *cbDataBits, *cbParity, *cbStopBits, *cbComando;
+    QPushButton *btCarregarConfig, *btnConnect, *btFechar;
+    QSpinBox *edDelay;
+    QLabel *Label1, *lbPesoLido;
+    TAEdit *edZerar, *edInicial, *edFinal;
+    QPushButton *btEnviar, *btAutomatico, *btZerar, *btZelp, *btModoDebug, *btSeparar, *btConfig;
+    QCheckBox *cbDinamico, *cbDuasCasas;
+    QTimer *ComPortTimer;
+
+    TComPort *SerialBalanca() const { return fSerialBalanca.get(); }
+    const QString &TextoAcumulado() const { return fTextoAcumulado; }
+    bool LeituraBruta() const { return fLeituraBruta; }
+
+    // Handlers, public so that the program and the tests perform the same clicks.
+    void btnConnectClick();
+    void btFecharClick();
+    void btEnviarClick();
+    void btAutomaticoClick();
+    void ComPortTimerTimer();
+    void btModoDebugClick();
+
+    void AddLog(const QString &texto);
+    void AplicarConfigPorta();
+    bool AbrirPorta();
+    unsigned char ComandoPeso();
+    QString SolicitarLeitura();
+    void LerPesoPosicao(const QString &resposta);
+    void MostrarModoBruto(const QString &resposta);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+    // Seams for the tool's own settings file: loaded at creation, saved at close.
+    virtual void CarregarConfigPropria() {}
+    virtual void SalvarConfigPropria() {}
 
 private:
+    void CriarControles();
     void FormCreate();
+    void FormClose();
+    void EstadoFechado();
+    void EstadoConectado();
+
+    ComPortFactory fFactory;
+    std::shared_ptr<TComPort> fSerialBalanca;
+    QString fTextoAcumulado;
+    bool fLeituraBruta = false;
+    // The automatic reading is wanted: set by the toggle, cleared by stopping it, by
+    // "Fechar COM" and by closing, so a reading that ends never re-arms a stopped timer.
+    bool fAutomaticoAtivo = false;
+    bool fFechado = false;
 };

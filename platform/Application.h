@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 class TApplication : public QApplication {
@@ -32,7 +33,11 @@ template <class F> auto Guarded(F f)
 {
     return [f = std::move(f)](auto &&...args) {
         try {
-            f(std::forward<decltype(args)>(args)...);
+            // Signals may carry more arguments than the handler takes (or a private tag).
+            if constexpr (std::is_invocable_v<const F &, decltype(args)...>)
+                f(std::forward<decltype(args)>(args)...);
+            else
+                f();
         } catch (...) {
             TApplication::HandleCurrentException();
         }

@@ -1,22 +1,577 @@
-// The program's main window as it starts.
+// The configurator window: its weighing rules driven directly, and the real window
+// driven by control names against a simulated scale on a pseudo-terminal.
 
+#include "ACombo.h"
+#include "AEdit.h"
 #include "Application.h"
+#include "LeituraPeso.h"
 #include "MainBrundal.h"
+#include "ScaleSimulator.h"
+#include "support/ModalAnswer.h"
 
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
+using namespace leitura;
+
+namespace {
+
+QStringList LogLines(const TConfiguradorForm &f)
+{
+    return f.MemoLog->toPlainText().split(u'\n', Qt::SkipEmptyParts);
+}
+
+bool RequireEnvironment(const QString &why)
+{
+    if (qEnvironmentVariable("CI") == u"true"_s)
+        QTest::qFail(qPrintable(why), __FILE__, __LINE__);
+    else
+        QTest::qSkip(qPrintable(why), __FILE__, __LINE__);
+    return false;
+}
+
+} // namespace
 
 class TestApp : public QObject {
     Q_OBJECT
-private Q_SLOTS:
-    void titleCarriesThreePartVersion()
+
+private:
+    QTemporaryDir prefix;
+    std::unique_ptr<scalesim::ScaleSimulator> sim;
+    QString com1;
+
+    // A window connected to the simulated scale on COM1 with a short delay.
+    std::unique_ptr<TConfiguradorForm> Connected(int delay = 100)
     {
+        auto f = std::make_unique<TConfiguradorForm>();
+        f->edDelay->setValue(delay);
+        f->btnConnect->click();
+        return f;
+    }
+
+    void Answer(const QByteArray &answer, int chunk = 0)
+    {
+        sim->ClearRules();
+        scalesim::Rule r;
+        r.answer = answer;
+        r.chunkSize = chunk;
+        r.chunkGapMs = chunk ? 5 : 0;
+        sim->AddRule(r);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(prefix.isValid());
+        qputenv("KESTROVA_PREFIX", prefix.path().toUtf8());
+        com1 = prefix.path() + u"/dosdevices/com1"_s;
+    }
+
+    void init()
+    {
+        sim = std::make_unique<scalesim::ScaleSimulator>();
+        QString error;
+        if (!sim->Start(com1, &error)) {
+            RequireEnvironment(u"no pseudo-terminal for the simulated scale: "_s + error);
+            return;
+        }
+    }
+
+    void cleanup()
+    {
+        if (sim)
+            sim->Stop();
+        sim.reset();
+        QFile::remove(com1);
+    }
+
+    // --- the rules, directly ---
+
+    void dynamicSize_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("twoDecimals");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("three decimals") << u"1234"_s << false << u"001,234"_s << u"1,234"_s;
+        QTest::newRow("two decimals") << u"1234"_s << true << u"0012,34"_s << u"12,340"_s;
+        QTest::newRow("too long keeps the right end") << u"12345678"_s << false << u"345,678"_s << u"345,678"_s;
+        QTest::newRow("letters read as zero") << u"1.234kg"_s << false << u".23,4kg"_s << u"0,000"_s;
+        QTest::newRow("thousands grouped") << u"999999"_s << false << u"999,999"_s << u"999,999"_s;
+    }
+    void dynamicSize()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, twoDecimals);
+        QFETCH(QString, field);
+        QFETCH(QString, shown);
+        const QString t = TextoDinamico(answer, twoDecimals);
+        QCOMPARE(t, field);
+        QCOMPARE(FormataPeso(ConvertePeso(t)), shown);
+    }
+
+    void separarPeso_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("twoDecimals");
+        QTest::addColumn<int>("ini");
+        QTest::addColumn<int>("fin");
+        QTest::addColumn<qint64>("raw");
+        QTest::newRow("digits") << u"001234"_s << false << 1 << 6 << qint64(12340);
+        QTest::newRow("blank is zero") << u"ST  12345 kg"_s << false << 4 << 9 << qint64(123450);
+        QTest::newRow("point is the decimal") << u"12.345"_s << false << 1 << 6 << qint64(123450);
+        QTest::newRow("short field gets no comma") << u"123"_s << false << 1 << 3 << qint64(1230000);
+        QTest::newRow("letters read as zero") << u"12,3kg"_s << false << 1 << 6 << qint64(0);
+        QTest::newRow("two decimals") << u"001234"_s << true << 1 << 6 << qint64(123400);
+        QTest::newRow("inside an answer") << u"ST 001234 kg"_s << false << 4 << 9 << qint64(12340);
+        QTest::newRow("past the end") << u"ST 001234 kg"_s << false << 10 << 20 << qint64(PesoTamanhoErrado.Value);
+        QTest::newRow("beyond the text") << u"ST 001234 kg"_s << false << 40 << 45 << qint64(PesoTamanhoErrado.Value);
+        QTest::newRow("control characters do not count")
+            << u"\x02ST\x01 001234 kg\x03"_s << false << 4 << 9 << qint64(12340);
+        QTest::newRow("negative field") << u"-01234"_s << false << 1 << 6 << qint64(-12340);
+    }
+    void separarPeso()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, twoDecimals);
+        QFETCH(int, ini);
+        QFETCH(int, fin);
+        QFETCH(qint64, raw);
+        QCOMPARE(SepararPeso(text, twoDecimals, ini, fin).Value, raw);
+    }
+
+    void plainDigits_data()
+    {
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QStringList>("shown"); // "-" for nothing shown
+        QTest::newRow("six then one") << QStringList{u"012345"_s, u"6"_s} << QStringList{u"-"_s, u"0123456"_s};
+        QTest::newRow("one at a time") << QStringList{u"1"_s, u"2"_s} << QStringList{u"1"_s, u"12"_s};
+        QTest::newRow("long zero") << QStringList{u"0000,000"_s} << QStringList{u"000,000"_s};
+        QTest::newRow("short zero waits") << QStringList{u"0000,00"_s, u"0"_s} << QStringList{u"-"_s, u"0000,000"_s};
+        QTest::newRow("no digits drops the parts")
+            << QStringList{u"1"_s, u"kg"_s, u"2"_s} << QStringList{u"1"_s, u"-"_s, u"2"_s};
+        QTest::newRow("decorated") << QStringList{u"P: 1,234 kg"_s} << QStringList{u"1,234"_s};
+    }
+    void plainDigits()
+    {
+        QFETCH(QStringList, answers);
+        QFETCH(QStringList, shown);
+        QString acumulado;
+        for (qsizetype i = 0; i < answers.size(); ++i) {
+            const auto t = ProcessaDigitos(answers[i], acumulado);
+            QCOMPARE(t.value_or(u"-"_s), shown[i]);
+        }
+    }
+
+    void rulers_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("12") << 12;
+        QTest::newRow("25") << 25;
+        QTest::newRow("105") << 105;
+    }
+    void rulers()
+    {
+        QFETCH(int, length);
+        QString answer;
+        for (int i = 0; i < length; ++i)
+            answer += QChar(u'A' + i % 26);
+        const QStringList l = LinhasModoBruto(u"\x02"_s + answer + u"\r\n"_s);
+        QCOMPARE(l.size(), 3);
+        QCOMPARE(l[0], answer);
+        QCOMPARE(l[1].size(), length);
+        for (int p = 1; p <= length; ++p)
+            QCOMPARE(l[1][p - 1], QChar(u'0' + p % 10));
+        // Tens: each mark stands under its position until a two-digit mark pushes the rest.
+        for (int p = 10; p <= std::min(length, 99); p += 10)
+            QCOMPARE(l[2].mid(p - 1, 1), QString::number(p / 10));
+        if (length >= 105) {
+            QCOMPARE(l[2].mid(99, 2), u"10"_s);
+            QCOMPARE(l[2].size(), length + 1);
+        }
+        QCOMPARE(LinhasModoBruto(u"ST 001234 kg"_s),
+                 (QStringList{u"ST 001234 kg"_s, u"123456789012"_s, u"         1  "_s}));
+        QVERIFY(LinhasModoBruto(u"\x01\x02\x03"_s).isEmpty());
+    }
+
+    void commandBytes_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("byte");
+        QTest::newRow("5") << u"5"_s << 0x05;
+        QTest::newRow("4") << u"4"_s << 0x04;
+        QTest::newRow("W") << u"W"_s << 0x57;
+        QTest::newRow("6") << u"6"_s << 0x06;
+        QTest::newRow("256 has no low byte") << u"256"_s << 0x32;
+        QTest::newRow("none") << u""_s << -1;
+    }
+    void commandBytes()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, byte);
+        const auto b = leitura::ComandoPeso(command);
+        QCOMPARE(b ? int(*b) : -1, byte);
+    }
+
+    void parity()
+    {
+        QCOMPARE(ParidadePorTexto(u"Even"_s), pEven);
+        QCOMPARE(ParidadePorTexto(u"Mark"_s), pMark);
+        QCOMPARE(ParidadePorTexto(u"Odd"_s), pOdd);
+        QCOMPARE(ParidadePorTexto(u"Space"_s), pSpace);
+        QCOMPARE(ParidadePorTexto(u"None"_s), pNone);
+        QCOMPARE(ParidadePorTexto(u"x"_s), pNone);
+        QVERIFY(!ParidadePorTexto(u""_s));
+    }
+
+    // --- the window ---
+
+    void startsWithDefaults()
+    {
+        TConfiguradorForm f;
         QString threeParts = QString::fromUtf8(PROJECT_VERSION_TEXT);
         threeParts.truncate(threeParts.lastIndexOf(u'.'));
-        TConfiguradorForm form;
-        QCOMPARE(form.windowTitle(), u"Kestrova Configurador de Balança - "_s + threeParts);
-        QCOMPARE(form.size(), QSize(784, 511));
+        QCOMPARE(f.windowTitle(), u"Kestrova Configurador de Balança - "_s + threeParts);
+        QCOMPARE(f.size(), QSize(784, 511));
+        QCOMPARE(f.cbPort->Text(), u"COM1"_s);
+        QCOMPARE(f.cbBaudRate->Text(), u"9600"_s);
+        QCOMPARE(f.cbParity->Text(), u"None"_s);
+        QCOMPARE(f.cbStopBits->Text(), u"1"_s);
+        QCOMPARE(f.cbDataBits->Text(), u"8"_s);
+        QCOMPARE(f.cbComando->Text(), u"5"_s);
+        QCOMPARE(f.cbComando->Values(), (QStringList{u"5"_s, u"4"_s, u"W"_s, u"6"_s}));
+        QCOMPARE(f.edDelay->value(), 250);
+        QCOMPARE(f.edZerar->Text(), u"Z"_s);
+        QVERIFY(f.MemoLog->toPlainText().isEmpty());
+        QVERIFY(f.MemoBruto->toPlainText().isEmpty());
+        QCOMPARE(f.lbPesoLido->text(), u"---,---"_s);
+        QVERIFY(f.btnConnect->isEnabled());
+        QVERIFY(f.btCarregarConfig->isEnabled());
+        for (QPushButton *b :
+             {f.btFechar, f.btEnviar, f.btAutomatico, f.btZerar, f.btZelp, f.btModoDebug, f.btSeparar, f.btConfig})
+            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+        QVERIFY(f.edInicial->isEnabled() && f.edFinal->isEnabled() && f.cbDuasCasas->isEnabled());
+        // Every control carries its design name.
+        for (const char *name : {"MemoLog", "GroupBox1", "cbPort", "btnConnect", "edDelay", "Label1", "edZerar",
+                                 "lbPesoLido", "MemoBruto", "edInicial", "cbDuasCasas", "btConfig", "ComPortTimer"})
+            QVERIFY2(f.findChild<QObject *>(QString::fromLatin1(name)), name);
+        QVERIFY(QFontInfo(f.MemoBruto->font()).fixedPitch());
+        // Labels on the left, six pixels away.
+        QCOMPARE(f.cbPort->EditLabel()->geometry().right() + 1 + 6, f.cbPort->x());
+        QCOMPARE(f.cbPort->EditLabel()->text(), u"Porta"_s);
+    }
+
+    void connectsAndSendsTheWeighByte_data()
+    {
+        QTest::addColumn<int>("commandIndex");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("5 sends 05") << 0 << QByteArray("\x05");
+        QTest::newRow("W sends 57") << 2 << QByteArray("W");
+    }
+    void connectsAndSendsTheWeighByte()
+    {
+        QFETCH(int, commandIndex);
+        QFETCH(QByteArray, sent);
+        auto f = Connected(50);
+        QCOMPARE(LogLines(*f), QStringList{u"Conectado à porta COM1"_s});
+        QVERIFY(f->SerialBalanca()->Open());
+        QVERIFY(!f->btnConnect->isEnabled() && f->btFechar->isEnabled() && f->btEnviar->isEnabled());
+        f->cbComando->SetItemIndex(commandIndex);
+        sim->ClearReceived();
+        f->btEnviar->click();
+        QVERIFY(sim->WaitForReceived(1, 2000));
+        QCOMPARE(sim->Received(), sent);
+        QVERIFY(!f->SerialBalanca()->Open());
+    }
+
+    void twoReadingsBothReopenThePort()
+    {
+        Answer(scalesim::Frames::Stx5(1.234));
+        auto f = Connected(100);
+        sim->ClearReceived();
+        f->btEnviar->click();
+        QVERIFY(!f->SerialBalanca()->Open());
+        f->btEnviar->click();
+        QVERIFY(!f->SerialBalanca()->Open());
+        QCOMPARE(sim->Received(), QByteArray("\x05\x05"));
+        QCOMPARE(LogLines(*f), (QStringList{u"Conectado à porta COM1"_s, u"Solicitado leitura"_s, u"01234"_s,
+                                            u"Solicitado leitura"_s, u"01234"_s}));
+        QVERIFY(f->btEnviar->isEnabled()); // the buttons still show the connected state
+    }
+
+    void noAnswerLogsOnlyTheRequest()
+    {
+        auto f = Connected(60);
+        f->btEnviar->click();
+        QCOMPARE(LogLines(*f), (QStringList{u"Conectado à porta COM1"_s, u"Solicitado leitura"_s}));
+        QCOMPARE(f->lbPesoLido->text(), u"---,---"_s);
+        QVERIFY(!f->SerialBalanca()->Open());
+    }
+
+    void missingPortShowsTheComponentError()
+    {
+        // COM5 is linked to a device that does not exist.
+        QVERIFY(QFile::link(u"/nonexistent/ttyX"_s, prefix.path() + u"/dosdevices/com5"_s));
+        TConfiguradorForm f;
+        f.cbPort->SetItemIndex(4);
+        testsupport::ModalSeen seen;
+        testsupport::AnswerNextModal(seen, u"OK"_s);
+        f.btnConnect->click();
+        QTRY_VERIFY(seen.shown);
+        QVERIFY2(seen.texts.contains(u"ie_BadId - Specified comport doesn't exist"_s),
+                 qPrintable(seen.texts.join(u'|')));
+        QVERIFY(f.MemoLog->toPlainText().isEmpty());
+        QVERIFY(f.btnConnect->isEnabled());
+        QVERIFY(!f.SerialBalanca()->Open());
+        QFile::remove(prefix.path() + u"/dosdevices/com5"_s);
+    }
+
+    void portInUseShowsTheComponentError()
+    {
+        TApdComPort other;
+        other.SetComNumber(1);
+        other.InitPort();
+        QVERIFY(other.Open());
+        TConfiguradorForm f;
+        testsupport::ModalSeen seen;
+        testsupport::AnswerNextModal(seen, u"OK"_s);
+        f.btnConnect->click();
+        QTRY_VERIFY(seen.shown);
+        QVERIFY2(seen.texts.contains(u"ie_Open - device already open"_s), qPrintable(seen.texts.join(u'|')));
+        QVERIFY(f.MemoLog->toPlainText().isEmpty());
+        QVERIFY(f.btnConnect->isEnabled());
+        other.DonePort();
+        f.btnConnect->click();
+        QVERIFY(!f.btnConnect->isEnabled());
+    }
+
+    void readingModes()
+    {
+        auto f = Connected(120);
+        // Dynamic size.
+        f->cbDinamico->setChecked(true);
+        Answer("1234");
+        f->btEnviar->click();
+        QCOMPARE(f->lbPesoLido->text(), u"1,234"_s);
+        QCOMPARE(LogLines(*f).last(), u"001,234 -> 1,234"_s);
+        f->cbDuasCasas->setChecked(true);
+        f->btEnviar->click();
+        QCOMPARE(f->lbPesoLido->text(), u"12,340"_s);
+        f->cbDuasCasas->setChecked(false);
+        f->cbDinamico->setChecked(false);
+        // Fixed positions.
+        Answer("  ST 001234 kg\r\n");
+        f->edInicial->SetText(u"4"_s);
+        f->edFinal->SetText(u"9"_s);
+        f->btEnviar->click();
+        QCOMPARE(f->lbPesoLido->text(), u"1,234"_s);
+        QCOMPARE(LogLines(*f).last(), u"001234 -> 1,234"_s);
+        // Positions beyond the answer: nothing shown or logged.
+        const int lines = LogLines(*f).size();
+        f->edInicial->SetText(u"20"_s);
+        f->edFinal->SetText(u"30"_s);
+        f->btEnviar->click();
+        QCOMPARE(LogLines(*f).size(), lines + 1);
+        QCOMPARE(LogLines(*f).last(), u"Solicitado leitura"_s);
+        QCOMPARE(f->lbPesoLido->text(), u"1,234"_s);
+        // Plain digits, in parts.
+        f->edInicial->SetText(QString());
+        f->edFinal->SetText(QString());
+        Answer("012345");
+        f->btEnviar->click();
+        QCOMPARE(f->TextoAcumulado(), u"012345"_s);
+        Answer("6");
+        f->btEnviar->click();
+        QCOMPARE(f->lbPesoLido->text(), u"0123456"_s);
+        QCOMPARE(LogLines(*f).last(), u"0123456"_s);
+    }
+
+    void hostileAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("chunk");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("only control characters") << QByteArray("\x02\x03\r\n\x00\x1f", 6) << 0 << u"---,---"_s;
+        QTest::newRow("garbage bytes") << QByteArray("\xff\xfe\x80\x81\x9d\xa0\x7f", 7) << 0 << u"---,---"_s;
+        QTest::newRow("NUL bytes inside") << QByteArray("12\x00"
+                                                        "34",
+                                                        5)
+                                          << 0 << u"1234"_s;
+        // Sent in pieces, as a device would stream it: the input buffer keeps its 4096 bytes.
+        QTest::newRow("longer than the input buffer") << QByteArray(6000, '7') << 1000 << QString(4096, u'7');
+    }
+    void hostileAnswers()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, chunk);
+        QFETCH(QString, shown);
+        auto f = Connected(300);
+        Answer(answer, chunk);
+        f->btEnviar->click();
+        QVERIFY(!f->SerialBalanca()->Open());
+        QCOMPARE(f->lbPesoLido->text(), shown);
+        // The window still works afterwards, and nothing of the long answer is left over.
+        Answer("1234");
+        f->cbDinamico->setChecked(true);
+        f->btEnviar->click();
+        QCOMPARE(f->lbPesoLido->text(), u"1,234"_s);
+        QCOMPARE(LogLines(*f).last(), u"001,234 -> 1,234"_s);
+    }
+
+    void rawReadingAndRulers()
+    {
+        auto f = Connected(100);
+        // No answer: only the request is logged and the raw mode stays pending.
+        f->btModoDebug->click();
+        QCOMPARE(LogLines(*f).last(), u"Solicitado leitura"_s);
+        QVERIFY(f->LeituraBruta());
+        Answer("\x02ST 001234 kg\r");
+        f->btEnviar->click();
+        QVERIFY(!f->LeituraBruta());
+        QCOMPARE(f->MemoBruto->toPlainText(), u"ST 001234 kg\n123456789012\n         1  "_s);
+        QVERIFY(f->btSeparar->isEnabled());
+        QCOMPARE(f->MemoBruto->textCursor().position(), 0);
+        QCOMPARE(f->lbPesoLido->text(), u"---,---"_s); // not interpreted
+    }
+
+    void automaticReadingAndItsStop()
+    {
+        Answer("1234");
+        auto f = Connected(50);
+        f->cbDinamico->setChecked(true);
+        f->btAutomatico->click();
+        QCOMPARE(f->btAutomatico->text(), u"Parar o timer"_s);
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{f->btEnviar, f->btZerar, f->btZelp, f->btModoDebug, f->btSeparar,
+                                              f->btConfig, f->edInicial, f->edFinal, f->cbDuasCasas})
+            QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+        QTRY_VERIFY_WITH_TIMEOUT(LogLines(*f).count(u"001,234 -> 1,234"_s) >= 2, 5000);
+        f->btAutomatico->click();
+        QCOMPARE(f->btAutomatico->text(), u"Automático (timer)"_s);
+        QVERIFY(f->btEnviar->isEnabled() && f->edInicial->isEnabled() && !f->btConfig->isEnabled());
+        QVERIFY(!f->ComPortTimer->isActive());
+        const int lines = LogLines(*f).size();
+        QTest::qWait(900);
+        QCOMPARE(LogLines(*f).size(), lines);
+    }
+
+    void automaticReadingReportsEveryFailureUntilStopped()
+    {
+        auto f = Connected(50);
+        // The port disappears: COM1 now names a device that does not exist.
+        sim->Stop();
+        QVERIFY(QFile::link(u"/nonexistent/ttyX"_s, com1));
+        f->btAutomatico->click();
+        int boxes = 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (boxes < 2 && clock.elapsed() < 8000) {
+            testsupport::ModalSeen seen;
+            testsupport::AnswerNextModal(seen, u"OK"_s, 3000);
+            QTRY_VERIFY_WITH_TIMEOUT(seen.shown, 4000);
+            QVERIFY2(seen.texts.contains(u"ie_BadId - Specified comport doesn't exist"_s),
+                     qPrintable(seen.texts.join(u'|')));
+            ++boxes;
+            QTRY_VERIFY(!QApplication::activeModalWidget());
+        }
+        QCOMPARE(boxes, 2);
+        QTRY_VERIFY(f->ComPortTimer->isActive()); // re-armed after the error
+        f->btAutomatico->click();
+        QVERIFY(!f->ComPortTimer->isActive());
+        const int before = TApplication::ErrorBoxesShown();
+        QTest::qWait(900);
+        QCOMPARE(TApplication::ErrorBoxesShown(), before);
+    }
+
+    void closingStopsTheTimerAndThePort()
+    {
+        Answer("1234");
+        auto f = Connected(50);
+        f->show();
+        f->btAutomatico->click();
+        QVERIFY(f->ComPortTimer->isActive());
+        QTRY_VERIFY(LogLines(*f).contains(u"Solicitado leitura"_s));
+        f->close();
+        QVERIFY(!f->ComPortTimer->isActive());
+        QCOMPARE(LogLines(*f).last(), u"Porta fechada"_s);
+        QVERIFY(!f->SerialBalanca());
+        const int lines = LogLines(*f).size();
+        QTest::qWait(800);
+        QCOMPARE(LogLines(*f).size(), lines);
+    }
+
+    void closingDuringTheWait()
+    {
+        Answer("1234");
+        auto f = Connected(400);
+        f->show();
+        QTimer::singleShot(100, f.get(), [&f] { f->close(); });
+        f->btEnviar->click(); // the close runs inside the wait
+        QVERIFY(!f->SerialBalanca());
+        QCOMPARE(f->lbPesoLido->text(), u"---,---"_s);
+    }
+
+    void fecharDuringTimedReadingStopsIt()
+    {
+        Answer("1234");
+        auto f = Connected(300);
+        f->cbDinamico->setChecked(true);
+        f->btAutomatico->click();
+        // Close the port while the first timed reading waits.
+        QTRY_VERIFY(LogLines(*f).contains(u"Solicitado leitura"_s));
+        f->btFechar->click();
+        QTest::qWait(1200);
+        QVERIFY(!f->ComPortTimer->isActive());
+        QVERIFY(!f->SerialBalanca()->Open());
+        QVERIFY(f->btnConnect->isEnabled());
+        // The toggle keeps its caption; after reopening, one press stops it.
+        f->btnConnect->click();
+        QCOMPARE(f->btAutomatico->text(), u"Parar o timer"_s);
+        f->btAutomatico->click();
+        QCOMPARE(f->btAutomatico->text(), u"Automático (timer)"_s);
+        QVERIFY(f->edInicial->isEnabled());
+    }
+
+    void noCommandOrParityIsRefused()
+    {
+        auto f = Connected(50);
+        f->cbComando->SetItemIndex(-1);
+        sim->ClearReceived();
+        testsupport::ModalSeen seen;
+        testsupport::AnswerNextModal(seen, u"OK"_s);
+        f->btEnviar->click();
+        QTRY_VERIFY(seen.shown);
+        QVERIFY(seen.texts.join(u' ').contains(u"comando"_s));
+        QVERIFY(!sim->WaitForReceived(1, 150));
+
+        TConfiguradorForm g;
+        g.cbParity->SetItemIndex(-1);
+        testsupport::ModalSeen seen2;
+        testsupport::AnswerNextModal(seen2, u"OK"_s);
+        g.btnConnect->click();
+        QTRY_VERIFY(seen2.shown);
+        QVERIFY(seen2.texts.join(u' ').contains(u"paridade"_s));
+        QVERIFY(!g.SerialBalanca()->Open());
+        QVERIFY(g.btnConnect->isEnabled());
+    }
+
+    void stopBitsOneAndAHalfOpens()
+    {
+        TConfiguradorForm f;
+        f.cbStopBits->SetItemIndex(1);
+        f.btnConnect->click();
+        QVERIFY(f.SerialBalanca()->Open());
+        QCOMPARE(f.SerialBalanca()->StopBits(), StopBits1_5);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "MainBrundal.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <cstdio>
@@ -38,5 +39,15 @@ int main(int argc, char **argv)
     bool ok = true;
     TConfiguradorForm main;
     ok &= Save(main, folder, QStringLiteral("main-window"));
+
+    // The same window after a weighing and a raw reading, with the texts they leave.
+    TConfiguradorForm reading;
+    reading.AddLog(QStringLiteral("Conectado à porta COM1"));
+    reading.AddLog(QStringLiteral("Solicitado leitura"));
+    reading.AddLog(QStringLiteral("001234 -> 1,234"));
+    reading.lbPesoLido->setText(QStringLiteral("1,234"));
+    reading.MostrarModoBruto(QStringLiteral(
+        "\x02ST,GS,+0001,234kg;105 caracteres de resposta bruta da balança para a régua de dezenas.....\r"));
+    ok &= Save(reading, folder, QStringLiteral("main-window-reading"));
     return ok ? 0 : 1;
 }

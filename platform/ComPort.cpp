@@ -1,0 +1,242 @@
+#include "ComPort.h"
+
+#include "Paths.h"
+#include "SerialLock.h"
+
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QSerialPort>
+#include <QStringList>
+
+const QString kErrBadId = QStringLiteral("ie_BadId - Specified comport doesn't exist");
+const QString kErrOpen = QStringLiteral("ie_Open - device already open");
+
+TComPort::~TComPort() = default;
+
+void TComPort::SetComNumber(int value)
+{
+    // A new number takes effect at the next opening, as a different device.
+    fComNumber = value;
+}
+
+void TComPort::SetBaud(int value)
+{
+    fBaud = value;
+    if (Open())
+        ApplySettings();
+}
+
+void TComPort::SetParity(TParity value)
+{
+    fParity = value;
+    if (Open())
+        ApplySettings();
+}
+
+void TComPort::SetDataBits(int value)
+{
+    fDataBits = value;
+    if (Open())
+        ApplySettings();
+}
+
+void TComPort::SetStopBits(int value)
+{
+    fStopBits = value;
+    if (Open())
+        ApplySettings();
+}
+
+void TComPort::EnsureOpen()
+{
+    if (Open())
+        return;
+    if (!AutoOpen)
+        throw EComPortError(QStringLiteral("ie_NotOpen - port not open"));
+    InitPort();
+}
+
+void TComPort::FlushInBuffer()
+{
+    EnsureOpen();
+    DoFlushIn();
+}
+
+void TComPort::FlushOutBuffer()
+{
+    EnsureOpen();
+    DoFlushOut();
+}
+
+void TComPort::PutChar(char c)
+{
+    PutString(QByteArray(1, c));
+}
+
+void TComPort::PutString(const QByteArray &bytes)
+{
+    EnsureOpen();
+    DoWrite(bytes);
+}
+
+bool TComPort::CharReady()
+{
+    return InBuffUsed() > 0;
+}
+
+std::uint16_t TComPort::InBuffUsed()
+{
+    EnsureOpen();
+    const qint64 n = DoAvailable();
+    return static_cast<std::uint16_t>(std::min<qint64>(n, 0xFFFF));
+}
+
+char TComPort::GetChar()
+{
+    EnsureOpen();
+    if (DoAvailable() <= 0)
+        throw EComPortError(QStringLiteral("ie_BufferIsEmpty - no character waiting"));
+    return DoRead();
+}
+
+// --- the real port ---
+
+TApdComPort::TApdComPort() = default;
+
+TApdComPort::~TApdComPort()
+{
+    DonePort();
+}
+
+bool TApdComPort::Open() const
+{
+    return fPort && fPort->isOpen();
+}
+
+void TApdComPort::InitPort()
+{
+    if (Open())
+        return;
+    if (fComNumber == 0 && PromptForPort) {
+        int chosen = 0;
+        if (OnPromptForPort) {
+            chosen = OnPromptForPort();
+        } else {
+            QStringList ports;
+            for (int i = 1; i <= 8; ++i)
+                ports << QStringLiteral("COM%1").arg(i);
+            bool ok = false;
+            const QString item = QInputDialog::getItem(nullptr, QStringLiteral("Porta serial"),
+                                                       QStringLiteral("Escolha a porta:"), ports, 0, false, &ok);
+            if (ok)
+                chosen = item.mid(3).toInt();
+        }
+        if (chosen <= 0)
+            throw EAbort();
+        fComNumber = chosen;
+    }
+    const QString device = plat::SerialDevicePath(QStringLiteral("COM%1").arg(fComNumber));
+    const QFileInfo info(device);
+    if (device.isEmpty() || !info.exists())
+        throw EComPortError(kErrBadId);
+
+    auto port = std::make_unique<QSerialPort>();
+    port->setPortName(device);
+    port->setReadBufferSize(fInSize);
+    if (!port->open(QIODevice::ReadWrite)) {
+        switch (port->error()) {
+        case QSerialPort::DeviceNotFoundError:
+            throw EComPortError(kErrBadId);
+        case QSerialPort::PermissionError:
+            // Held by another program (or its lock), as the system reports a busy port.
+            throw EComPortError(kErrOpen);
+        default:
+            throw EComPortError(QStringLiteral("ie_OpenCom - %1").arg(port->errorString()));
+        }
+    }
+    // Exclusive: a second opener, in this process or another, gets "already open".
+    const int lock = plat::LockSerialDevice(port->handle());
+    if (lock == -2) {
+        port->close();
+        throw EComPortError(kErrOpen);
+    }
+    fPort = std::move(port);
+    fLockFd = lock;
+    try {
+        ApplySettings();
+    } catch (...) {
+        DonePort();
+        throw;
+    }
+    // Modem lines up; a device without them (a pseudo-terminal) simply has none.
+    fPort->setDataTerminalReady(fDTR);
+    fPort->setRequestToSend(fRTS);
+    fPort->clearError();
+}
+
+void TApdComPort::DonePort()
+{
+    if (!fPort)
+        return;
+    if (fPort->isOpen()) {
+        plat::UnlockSerialDevice(fLockFd);
+        fPort->close();
+    }
+    fLockFd = -1;
+    fPort.reset();
+}
+
+void TApdComPort::ApplySettings()
+{
+    QSerialPort &p = *fPort;
+    bool ok = p.setBaudRate(fBaud);
+    ok = ok && p.setDataBits(static_cast<QSerialPort::DataBits>(fDataBits));
+    static const QSerialPort::Parity parities[] = {QSerialPort::NoParity, QSerialPort::OddParity,
+                                                   QSerialPort::EvenParity, QSerialPort::MarkParity,
+                                                   QSerialPort::SpaceParity};
+    ok = ok && p.setParity(parities[fParity]);
+    if (fStopBits == StopBits1_5) {
+        // Where the system has no 1.5 setting the UART gives 1.5 for the two-stop-bit
+        // setting with 5 data bits, and 2 otherwise: the nearest it can do.
+        if (!p.setStopBits(QSerialPort::OneAndHalfStop))
+            ok = ok && p.setStopBits(QSerialPort::TwoStop);
+    } else {
+        ok = ok && p.setStopBits(fStopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+    }
+    ok = ok && p.setFlowControl(QSerialPort::NoFlowControl);
+    if (!ok)
+        throw EComPortError(QStringLiteral("ie_BadParams - %1").arg(p.errorString()));
+}
+
+void TApdComPort::DoFlushIn()
+{
+    fPort->clear(QSerialPort::Input);
+}
+
+void TApdComPort::DoFlushOut()
+{
+    fPort->clear(QSerialPort::Output);
+}
+
+void TApdComPort::DoWrite(const QByteArray &bytes)
+{
+    if (fPort->write(bytes) != bytes.size())
+        throw EComPortError(QStringLiteral("ie_Write - %1").arg(fPort->errorString()));
+    fPort->flush();
+}
+
+qint64 TApdComPort::DoAvailable()
+{
+    // Take in what the device holds now, without waiting for the event loop.
+    if (fPort->bytesAvailable() < fInSize)
+        fPort->waitForReadyRead(0);
+    fPort->clearError();
+    return fPort->bytesAvailable();
+}
+
+char TApdComPort::DoRead()
+{
+    char c = 0;
+    fPort->getChar(&c);
+    return c;
+}
