@@ -27,10 +27,14 @@ double CpuSeconds()
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
-double Median(std::vector<double> v)
+double Percentile(std::vector<double> v, double p)
 {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
+}
+double Median(const std::vector<double> &v)
+{
+    return Percentile(v, 0.5);
 }
 } // namespace
 
@@ -52,7 +56,7 @@ int main(int argc, char **argv)
     sim.AddRule(rule);
 
     const int delay = 100;
-    const int runs = 20;
+    const int runs = 40;
     TConfiguradorForm form;
     form.edDelay->setValue(delay);
     form.cbDinamico->setChecked(true);
@@ -79,10 +83,16 @@ int main(int argc, char **argv)
         TmRot::Delay(delay);
         baseline.push_back(static_cast<double>(bare.nsecsElapsed()) / 1e6 - delay);
     }
-    std::printf("readings: %d, delay %d ms\n", runs, delay);
-    std::printf("reading to weight on screen, less the delay: median %.2f ms, worst %.2f ms (goal < 10 ms)\n",
-                Median(overhead), *std::max_element(overhead.begin(), overhead.end()));
-    std::printf("baseline bare Delay(%d), less the delay:     median %.2f ms\n", delay, Median(baseline));
+    std::printf("readings: %d, delay %d ms; each, less the delay (ms):", runs, delay);
+    for (double o : overhead)
+        std::printf(" %.1f", o);
+    std::printf("\n");
+    // The worst cases follow the machine's scheduling: the bare wait shows them too.
+    std::printf(
+        "reading to weight on screen, less the delay: median %.2f ms, p90 %.2f ms, worst %.2f ms (goal < 10 ms)\n",
+        Median(overhead), Percentile(overhead, 0.9), *std::max_element(overhead.begin(), overhead.end()));
+    std::printf("baseline bare Delay(%d), less the delay:     median %.2f ms, p90 %.2f ms, worst %.2f ms\n", delay,
+                Median(baseline), Percentile(baseline, 0.9), *std::max_element(baseline.begin(), baseline.end()));
     std::printf("processor time during a reading: median %.2f%% of a core\n", Median(cpuShare));
     return 0;
 }
