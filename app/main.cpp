@@ -8,6 +8,7 @@ int main(int argc, char *argv[])
     TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brundal"));
     TConfiguradorForm form;
+    TApplication::SetMainForm(&form);
     // Centred on the screen at start.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         form.move(screen->availableGeometry().center() - form.rect().center());

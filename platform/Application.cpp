@@ -3,12 +3,14 @@
 #include "Exceptions.h"
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
 #include <atomic>
 
 namespace {
 std::atomic<int> gErrorBoxes{0};
-}
+QPointer<QWidget> gMainForm;
+} // namespace
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
@@ -63,4 +65,14 @@ void TApplication::ShowException(const QString &message)
 int TApplication::ErrorBoxesShown()
 {
     return gErrorBoxes.load();
+}
+
+void TApplication::SetMainForm(QWidget *form)
+{
+    gMainForm = form;
+}
+
+QWidget *TApplication::MainForm()
+{
+    return gMainForm ? gMainForm.data() : QApplication::activeWindow();
 }

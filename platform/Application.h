@@ -24,6 +24,10 @@ public:
     static void ShowException(const QString &message);
     // Number of error boxes shown so far in this process (for tests and diagnostics).
     static int ErrorBoxesShown();
+
+    // The program's main window, on which dialogs may centre; the active window when unset.
+    static void SetMainForm(QWidget *form);
+    static QWidget *MainForm();
 };
 
 // Wraps a slot so that an error thrown in it is reported like one thrown from an event.

@@ -2,20 +2,27 @@
 
 #include "Application.h"
 #include "MainBrundal.h"
+#include "mMensagem.h"
+#include "mMensagemPlus.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
 #include <cstdio>
+#include <functional>
 
 namespace {
-bool Save(QWidget &w, const QString &folder, const QString &name)
+
+QString gFolder;
+bool gOk = true;
+
+// Offscreen windows have no frame: a plain title bar is drawn so the caption shows too.
+void Grab(QWidget &w, const QString &name)
 {
-    w.show();
     QApplication::processEvents();
-    const QString file = QDir(folder).filePath(name + QStringLiteral(".png"));
-    // Offscreen windows have no frame: draw a plain title bar so the caption shows too.
     const QPixmap body = w.grab();
     const int bar = 26;
     QPixmap shot(body.width(), body.height() + bar);
@@ -25,20 +32,49 @@ bool Save(QWidget &w, const QString &folder, const QString &name)
     p.setPen(Qt::white);
     p.drawText(QRect(8, 0, body.width() - 16, bar), Qt::AlignVCenter | Qt::AlignLeft, w.windowTitle());
     p.end();
+    const QString file = QDir(gFolder).filePath(name + QStringLiteral(".png"));
     const bool ok = shot.save(file);
+    gOk &= ok;
     std::printf("%s: \"%s\" -> %s\n", ok ? "saved" : "FAILED", qUtf8Printable(w.windowTitle()), qUtf8Printable(file));
-    return ok;
 }
+
+void Save(QWidget &w, const QString &name)
+{
+    w.show();
+    Grab(w, name);
+}
+
+// Pictures the next modal window once `prepare` has run on it and it has settled, then closes it.
+void WhenModal(const QString &name, std::function<void(QWidget *)> prepare = {})
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, name, prepare] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (prepare)
+            prepare(w);
+        QTimer::singleShot(300, w, [w, name] {
+            Grab(*w, name);
+            w->close();
+        });
+    });
+    timer->start();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     TApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
-    QDir().mkpath(folder);
-    bool ok = true;
+    gFolder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    QDir().mkpath(gFolder);
+
     TConfiguradorForm main;
-    ok &= Save(main, folder, QStringLiteral("main-window"));
+    Save(main, QStringLiteral("main-window"));
 
     // The same window after a weighing and a raw reading, with the texts they leave.
     TConfiguradorForm reading;
@@ -46,8 +82,27 @@ int main(int argc, char **argv)
     reading.AddLog(QStringLiteral("Solicitado leitura"));
     reading.AddLog(QStringLiteral("001234 -> 1,234"));
     reading.lbPesoLido->setText(QStringLiteral("1,234"));
-    reading.MostrarModoBruto(QStringLiteral(
-        "\x02ST,GS,+0001,234kg;105 caracteres de resposta bruta da balança para a régua de dezenas.....\r"));
-    ok &= Save(reading, folder, QStringLiteral("main-window-reading"));
-    return ok ? 0 : 1;
+    reading.MostrarModoBruto(QStringLiteral("\x02ST,GS,+0001,234kg;105 caracteres de resposta bruta da balança para "
+                                            "a régua de dezenas.....\r"));
+    Save(reading, QStringLiteral("main-window-reading"));
+
+    WhenModal(QStringLiteral("dialog-information"));
+    TmDlg::Informa(QStringLiteral("O arquivo c:\\Pelmora\\config\\Hardware.vqd\rFoi carregado com sucesso!"));
+
+    WhenModal(QStringLiteral("dialog-warning-details"),
+              [](QWidget *w) { static_cast<TmDialogForm *>(w)->DetalhesBtn->click(); });
+    TmDlg::Alerta(QStringLiteral("Balança não respondeu"),
+                  QStringLiteral("Nenhum byte chegou durante a espera.\rVerifique o cabo e a velocidade da porta."),
+                  QStringLiteral("Porta: COM1\r\nVelocidade: 9600\r\nParidade: None\r\nComando: 05"));
+
+    WhenModal(QStringLiteral("dialog-error-countdown"));
+    TmDlg::Erro(QStringLiteral("TmConfig.Flush"), QStringLiteral("Não foi possível gravar o arquivo."),
+                QStringLiteral("C:\\Pelmora\\config\\Hardware.vqd"), 10);
+
+    WhenModal(QStringLiteral("dialog-show-three"));
+    TmDlg::Show({QStringLiteral("Hardware"), QStringLiteral("Selfcheckout"), QStringLiteral("Cancelar")},
+                QStringLiteral("Carregar as configurações de qual arquivo?"), 1, QStringLiteral("Confirmação"),
+                mtConfirmation);
+
+    return gOk ? 0 : 1;
 }

@@ -1,0 +1,293 @@
+#include "mMensagem.h"
+
+#include "CodePage.h"
+#include "Exceptions.h"
+#include "GravaLogsUnit.h"
+#include "dbxAguardeUnit.h"
+#include "mMensagemPlus.h"
+#include "mRotinas.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kMarcaInicio = QStringLiteral("[#MSG]");
+
+// The taskbar tint while a message is open, cleared also when the dialog fails.
+struct Tinta {
+    explicit Tinta(TTaskbarProgressState s) { SetTaskbarProgressState(s); }
+    ~Tinta() { SetTaskbarProgressState(tpsNone); }
+    Tinta(const Tinta &) = delete;
+    Tinta &operator=(const Tinta &) = delete;
+};
+
+// The question with caller-named buttons: one button per non-empty caption, left to
+// right, each answering with the position of its caption.
+class TShowDialog : public QDialog {
+public:
+    int Resultado = 0;
+
+    TShowDialog(const QStringList &botoes, const QString &texto, int padrao, const QString &titulo, TMsgDlgType tipo)
+    {
+        setObjectName(QStringLiteral("ShowDialog"));
+        setWindowTitle(titulo);
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                       Qt::WindowCloseButtonHint);
+        auto *raiz = new QVBoxLayout(this);
+        auto *topo = new QHBoxLayout;
+        raiz->addLayout(topo);
+        QStyle::StandardPixmap icone = QStyle::SP_MessageBoxInformation;
+        bool comIcone = true;
+        switch (tipo) {
+        case mtWarning:
+            icone = QStyle::SP_MessageBoxWarning;
+            break;
+        case mtError:
+            icone = QStyle::SP_MessageBoxCritical;
+            break;
+        case mtConfirmation:
+            icone = QStyle::SP_MessageBoxQuestion;
+            break;
+        case mtInformation:
+            break;
+        case mtCustom:
+            comIcone = false;
+            break;
+        }
+        if (comIcone) {
+            auto *img = new QLabel(this);
+            img->setObjectName(QStringLiteral("Image"));
+            img->setPixmap(style()->standardIcon(icone).pixmap(32, 32));
+            img->setAlignment(Qt::AlignTop);
+            topo->addWidget(img);
+        }
+        auto *mensagem = new QLabel(this);
+        mensagem->setObjectName(QStringLiteral("Message"));
+        mensagem->setTextFormat(Qt::PlainText);
+        mensagem->setText(TmStr::Replace(TmStr::Replace(texto, QStringLiteral("\r\n"), QStringLiteral("\n")),
+                                         QStringLiteral("\r"), QStringLiteral("\n")));
+        topo->addWidget(mensagem, 1);
+        auto *barra = new QHBoxLayout;
+        barra->addStretch();
+        raiz->addLayout(barra);
+
+        QPushButton *foco = nullptr;
+        QPushButton *segundo = nullptr;
+        QPushButton *primeiro = nullptr;
+        for (int i = 0; i < botoes.size(); ++i) {
+            if (botoes[i].isEmpty())
+                continue; // its position number is simply left out
+            auto *b = new QPushButton(botoes[i], this);
+            b->setObjectName(QStringLiteral("Botao%1").arg(i + 1));
+            // The standard width, widened where a caption would be cut: a clipped caption is unreadable.
+            b->setMinimumWidth(75);
+            const int posicao = i + 1;
+            connect(b, &QPushButton::clicked, this, [this, posicao] {
+                Resultado = posicao;
+                accept();
+            });
+            barra->addWidget(b);
+            if (!primeiro)
+                primeiro = b;
+            if (posicao == 2)
+                segundo = b;
+            if (posicao == padrao)
+                foco = b;
+        }
+        barra->addStretch();
+        if (!foco)
+            foco = segundo ? segundo : primeiro;
+        fFoco = foco;
+        if (foco)
+            foco->setDefault(true);
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QDialog::showEvent(event);
+        if (fFoco)
+            fFoco->setFocus(Qt::TabFocusReason);
+    }
+
+private:
+    QPushButton *fFoco = nullptr;
+};
+
+void Registra(bool gravaLog, const QString &texto)
+{
+    if (gravaLog)
+        TGravaLogs::GravaLogMsg(texto);
+}
+
+} // namespace
+
+void TmDlg::Informa(const QString &Texto, bool GravaLog)
+{
+    AguardeHide();
+    {
+        Tinta t(tpsPaused);
+        TmDialogForm::Executar(QStringLiteral("Informação"), Texto, QString(), mtInformation);
+    }
+    Registra(GravaLog, Texto);
+}
+
+void TmDlg::Informa(const QString &Titulo, const QString &Texto, const QString &Detalhes)
+{
+    AguardeHide();
+    Tinta t(tpsPaused);
+    TmDialogForm::Executar(Titulo, Texto, Detalhes, mtInformation);
+}
+
+void TmDlg::Informa(const TvqdArrayString &aaTexto, bool abGravaLog)
+{
+    QString texto;
+    for (const QString &item : aaTexto)
+        TmStr::Concatena(texto, item, QStringLiteral("\r"));
+    Informa(texto, abGravaLog);
+}
+
+void TmDlg::Alerta(const QString &Texto, bool GravaLog)
+{
+    Alerta(QStringLiteral("Atenção"), Texto, QString());
+    Registra(GravaLog, Texto);
+}
+
+void TmDlg::Alerta(const QString &Titulo, const QString &Texto, const QString &Detalhes)
+{
+    AguardeHide();
+    Tinta t(tpsPaused);
+    TmDialogForm::Executar(Titulo, Texto, Detalhes, mtWarning);
+}
+
+void TmDlg::Erro(const QString &Texto, bool GravaLog)
+{
+    Erro(QStringLiteral("Ocorreu um erro"), Texto, QString());
+    Registra(GravaLog, Texto);
+}
+
+void TmDlg::Erro(const QString &Titulo, const QString &Texto, const QString &Detalhes, int SegundosFechar,
+                 const QString &ExceptionMessage, bool AbrirDetalhes)
+{
+    AguardeHide();
+    if (MsgTratada(ExceptionMessage)) {
+        const QString tratada = GetMsgTratada(ExceptionMessage);
+        if (!tratada.isEmpty()) {
+            Informa(tratada, true);
+            return;
+        }
+    }
+    const QString titulo = Titulo.isEmpty() ? QStringLiteral("Ocorreu um erro") : Titulo;
+    const QString detalhes =
+        ExceptionMessage.isEmpty() ? Detalhes : Detalhes + QStringLiteral(" Msg.Original:") + ExceptionMessage;
+    Tinta t(tpsError);
+    TmDialogForm::Executar(titulo, Texto, detalhes, mtError, false, SegundosFechar, false, false, AbrirDetalhes);
+}
+
+bool TmDlg::Confirma(const QString &Texto, bool FocoNao, bool, bool CentralizarNoOwner)
+{
+    AguardeHide();
+    Tinta t(tpsPaused);
+    return TmDialogForm::Executar(QStringLiteral("Confirmação"), Texto, QString(), mtConfirmation, FocoNao, 0, false,
+                                  CentralizarNoOwner);
+}
+
+bool TmDlg::Confirma(const QString &Titulo, const QString &Texto, const QString &Detalhes, bool FocoNao,
+                     bool CentralizarNoOwner)
+{
+    AguardeHide();
+    Tinta t(tpsPaused);
+    return TmDialogForm::Executar(Titulo, Texto, Detalhes, mtConfirmation, FocoNao, 0, false, CentralizarNoOwner);
+}
+
+int TmDlg::Show(const QStringList &Botoes, const QString &Texto, int BtnPadrao, const QString &Titulo,
+                TMsgDlgType TipoDlg, int X, int Y, bool)
+{
+    AguardeHide();
+    if (Botoes.size() > 6) {
+        Erro(QStringLiteral("Máximo 6 botões!"), true);
+        return 0;
+    }
+    QStringList captions;
+    for (const QString &b : Botoes)
+        captions << plat::AnsiToString(plat::StringToAnsi(b.left(255)));
+    TShowDialog d(captions, Texto, BtnPadrao, Titulo, TipoDlg);
+    d.adjustSize();
+    // X is the top edge and Y the left one, as callers have always passed them.
+    if (X > 0 || Y > 0) {
+        QPoint p = d.pos();
+        if (const QScreen *s = d.screen()) {
+            const QRect area = s->availableGeometry();
+            p = area.center() - QPoint(d.width() / 2, d.height() / 2);
+        }
+        if (X > 0)
+            p.setY(X);
+        if (Y > 0)
+            p.setX(Y);
+        d.move(p);
+        d.setProperty("PosicaoFixa", true);
+    }
+    d.exec();
+    return d.Resultado;
+}
+
+void TmDlg::InformaAbort(bool Condicao, const QString &Texto, QWidget *Foco, bool GravaLog,
+                         const TRotinaCallBack &Rotina)
+{
+    if (!Condicao)
+        return;
+    AguardeHide();
+    plat::MessageBeep(TBeep::Question);
+    Alerta(Texto, GravaLog);
+    if (Rotina)
+        Rotina();
+    TmRot::SetFocus(Foco);
+    throw EAbort();
+}
+
+void TmDlg::InformaAbort(bool Condicao, const QString &Titulo, const QString &Texto, const QString &Detalhes,
+                         QWidget *Foco)
+{
+    if (!Condicao)
+        return;
+    AguardeHide();
+    Alerta(Titulo, Texto, Detalhes);
+    TmRot::SetFocus(Foco);
+    throw EAbort();
+}
+
+bool TmDlg::MsgTratada(const QString &asMessage)
+{
+    return asMessage.contains(kMarcaInicio);
+}
+
+QString TmDlg::GetMsgTratada(const QString &asMessage)
+{
+    const qsizetype inicio = asMessage.indexOf(kMarcaInicio);
+    if (inicio < 0)
+        return asMessage;
+    QString r = asMessage.mid(inicio + kMarcaInicio.size());
+    const qsizetype sql = r.indexOf(QLatin1String("SQL:"));
+    if (sql >= 0)
+        r.truncate(sql);
+    const qsizetype fim = r.indexOf(QLatin1String("[#MSG_FIM]"));
+    if (fim >= 0)
+        r.truncate(fim);
+    return r;
+}
+
+bool SetTaskbarProgressState(TTaskbarProgressState State)
+{
+    return plat::SetTaskbarProgressState(State);
+}
+
+bool SetTaskbarProgressValue(std::uint64_t Completed, std::uint64_t Total)
+{
+    return plat::SetTaskbarProgressValue(Completed, Total);
+}

@@ -1,0 +1,536 @@
+#include "mMensagemPlus.h"
+
+#include "Application.h"
+#include "Canvas.h"
+#include "CodePage.h"
+#include "Exceptions.h"
+#include "Glyphs.h"
+#include "System.h"
+#include "mString.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kBodyLeft = 59;
+constexpr int kBodyTop = 60;
+constexpr int kBarHeight = 41;
+constexpr int kDesignWidth = 364;
+
+QFont Fonte(const QStringList &families, int pixelSize)
+{
+    QFont f;
+    f.setFamilies(families);
+    f.setPixelSize(pixelSize);
+    return f;
+}
+
+QFont Tahoma()
+{
+    return Fonte({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")}, 11);
+}
+
+// Every CR LF, then every LF, then every CR becomes the marker; every marker then
+// becomes CR LF (so a marker already in the text is a line break too).
+QString QuebrasParaCrLf(const QString &texto)
+{
+    const QString marca(QChar(0x00BF));
+    QString t = TmStr::Replace(texto, QStringLiteral("\r\n"), marca);
+    t = TmStr::Replace(t, QStringLiteral("\n"), marca);
+    t = TmStr::Replace(t, QStringLiteral("\r"), marca);
+    return TmStr::Replace(t, marca, QStringLiteral("\r\n"));
+}
+
+// The menu-button height of the window's screen (SM_CYMENUSIZE, 19 at 96 dpi).
+int MenuButtonHeight(const QWidget *w)
+{
+    const QScreen *s = w->screen();
+    const qreal dpi = s ? s->logicalDotsPerInchY() : 96.0;
+    return qRound(19 * dpi / 96.0);
+}
+
+void Centraliza(QWidget *w, const QRect &area)
+{
+    w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
+}
+
+} // namespace
+
+TmDialogForm::TmDialogForm(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("mDialogForm"));
+    setWindowTitle(QStringLiteral("Título"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(Tahoma());
+    setSizeGripEnabled(false);
+
+    MainPanel = new QFrame(this);
+    MainPanel->setObjectName(QStringLiteral("MainPanel"));
+    MainPanel->setAutoFillBackground(true);
+    QPalette branco = MainPanel->palette();
+    branco.setColor(QPalette::Window, Qt::white);
+    MainPanel->setPalette(branco);
+
+    IconeImg = new QLabel(MainPanel);
+    IconeImg->setObjectName(QStringLiteral("IconeImg"));
+    IconeImg->setGeometry(16, 16, 32, 32);
+
+    MensLabel = new QLabel(MainPanel);
+    MensLabel->setObjectName(QStringLiteral("MensLabel"));
+    MensLabel->setTextFormat(Qt::PlainText);
+    MensLabel->setFont(
+        Fonte({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")}, 15));
+    MensLabel->setText(QStringLiteral("Mensagem principal"));
+    MensLabel->setGeometry(kBodyLeft, 25, 289, 17);
+
+    BodyLabel = new QLabel(MainPanel);
+    BodyLabel->setObjectName(QStringLiteral("BodyLabel"));
+    BodyLabel->setTextFormat(Qt::PlainText);
+    BodyLabel->setWordWrap(true);
+    BodyLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    BodyLabel->setFont(Tahoma());
+    BodyLabel->setText(QStringLiteral("Corpo da mensagem"));
+    BodyLabel->setGeometry(kBodyLeft, kBodyTop, 98, 13);
+
+    Shape2 = new QFrame(MainPanel);
+    Shape2->setObjectName(QStringLiteral("Shape2"));
+    Shape2->setAutoFillBackground(true);
+    QPalette prata = Shape2->palette();
+    prata.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    Shape2->setPalette(prata);
+
+    btPause = new QToolButton(MainPanel);
+    btPause->setObjectName(QStringLiteral("btPause"));
+    btPause->setAutoRaise(true);
+    btPause->setIcon(QIcon(glyphs::Pushpin(16)));
+    btPause->setToolTip(QStringLiteral("Parar o contador para fechar a tela"));
+    btPause->setFocusPolicy(Qt::NoFocus);
+    btPause->hide();
+
+    Panel1 = new QFrame(MainPanel);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAutoFillBackground(true);
+    QPalette face = Panel1->palette();
+    face.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+    Panel1->setPalette(face);
+
+    DetalhesImg = new QLabel(Panel1);
+    DetalhesImg->setObjectName(QStringLiteral("DetalhesImg"));
+    DetalhesImg->setGeometry(202, 25, 17, 16);
+    DetalhesImg->setPixmap(glyphs::ChevronDown());
+    DetalhesImg->hide();
+    RecolherImg = new QLabel(Panel1);
+    RecolherImg->setObjectName(QStringLiteral("RecolherImg"));
+    RecolherImg->setGeometry(222, 25, 17, 16);
+    RecolherImg->setPixmap(glyphs::ChevronUp());
+    RecolherImg->hide();
+
+    OkBtn = new QPushButton(QStringLiteral("&OK"), Panel1);
+    OkBtn->setObjectName(QStringLiteral("OkBtn"));
+    CancelarBtn = new QPushButton(QStringLiteral("Cancela&r"), Panel1);
+    CancelarBtn->setObjectName(QStringLiteral("CancelarBtn"));
+    DetalhesBtn = new QPushButton(QStringLiteral("&Detalhes"), Panel1);
+    DetalhesBtn->setObjectName(QStringLiteral("DetalhesBtn"));
+    DetalhesBtn->setIcon(QIcon(glyphs::ChevronDown()));
+    DetalhesBtn->setLayoutDirection(Qt::RightToLeft); // the glyph to the right of the caption
+    DetalhesBtn->setAutoDefault(false);
+    DetalhesBtn->setGeometry(12, 8, 81, 25);
+    setTabOrder(OkBtn, CancelarBtn);
+    setTabOrder(CancelarBtn, DetalhesBtn);
+
+    DetalhesPanel = new QFrame(this);
+    DetalhesPanel->setObjectName(QStringLiteral("DetalhesPanel"));
+    DetalhesPanel->hide();
+    DetalhesMemo = new QPlainTextEdit(DetalhesPanel);
+    DetalhesMemo->setObjectName(QStringLiteral("DetalhesMemo"));
+    DetalhesMemo->setReadOnly(true);
+    DetalhesMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    DetalhesMemo->setFont(Fonte(
+        {QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")}, 11));
+    Panel3 = new QFrame(DetalhesPanel);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    SalvarBtn = new QPushButton(QStringLiteral("S&alvar..."), Panel3);
+    SalvarBtn->setObjectName(QStringLiteral("SalvarBtn"));
+    SalvarBtn->setAutoDefault(false);
+
+    tmrOK = new QTimer(this);
+    tmrOK->setObjectName(QStringLiteral("tmrOK"));
+    tmrOK->setInterval(1000);
+    AbrirDetalhesTimer = new QTimer(this);
+    AbrirDetalhesTimer->setObjectName(QStringLiteral("AbrirDetalhesTimer"));
+    AbrirDetalhesTimer->setInterval(100);
+
+    connect(OkBtn, &QPushButton::clicked, this, Guarded([this] { OkBtnClick(); }));
+    connect(CancelarBtn, &QPushButton::clicked, this, Guarded([this] { CancelarBtnClick(); }));
+    connect(DetalhesBtn, &QPushButton::clicked, this, Guarded([this] { DetalhesBtnClick(); }));
+    connect(SalvarBtn, &QPushButton::clicked, this, Guarded([this] { SalvarBtnClick(); }));
+    connect(btPause, &QToolButton::clicked, this, Guarded([this] { btPauseClick(); }));
+    connect(tmrOK, &QTimer::timeout, this, Guarded([this] { tmrOKTimer(); }));
+    connect(AbrirDetalhesTimer, &QTimer::timeout, this, Guarded([this] { AbrirDetalhesTimerTimer(); }));
+
+    // Key preview: the window sees every key before the focused control.
+    for (QWidget *w : findChildren<QWidget *>())
+        w->installEventFilter(this);
+
+    setMinimumSize(370, fMinHeight);
+    SetTamanho(kDesignWidth, 329);
+    FormCreate();
+}
+
+void TmDialogForm::FormCreate()
+{
+    ibExpanded = false;
+    Ok = false;
+    Arranja();
+}
+
+QString TmDialogForm::NormalizaDetalhes(const QString &Detalhes)
+{
+    return QuebrasParaCrLf(TmStr::RemoveEspacosDuplos(Detalhes));
+}
+
+void TmDialogForm::AplicaTipo(TMsgDlgType Tipo)
+{
+    QStyle::StandardPixmap icone;
+    QColor cor;
+    TBeep beep;
+    switch (Tipo) {
+    case mtWarning:
+        setWindowTitle(QStringLiteral("Atenção"));
+        icone = QStyle::SP_MessageBoxWarning;
+        cor = QColor(240, 78, 0);
+        beep = TBeep::Exclamation;
+        break;
+    case mtError:
+        setWindowTitle(QStringLiteral("Erro"));
+        icone = QStyle::SP_MessageBoxCritical;
+        cor = QColor(255, 0, 0);
+        beep = TBeep::Hand;
+        break;
+    case mtInformation:
+        setWindowTitle(QStringLiteral("Informação"));
+        icone = QStyle::SP_MessageBoxInformation;
+        cor = QColor(0, 0, 255);
+        beep = TBeep::Asterisk;
+        break;
+    case mtConfirmation:
+        setWindowTitle(QStringLiteral("Confirmação"));
+        icone = QStyle::SP_MessageBoxQuestion;
+        cor = QColor(128, 0, 128);
+        beep = TBeep::Question;
+        break;
+    case mtCustom:
+    default:
+        // Caption, icon and colour as designed; no sound.
+        QPalette p = MensLabel->palette();
+        p.setColor(QPalette::WindowText, QColor(0, 0, 255));
+        MensLabel->setPalette(p);
+        return;
+    }
+    IconeImg->setPixmap(style()->standardIcon(icone).pixmap(32, 32));
+    QPalette p = MensLabel->palette();
+    p.setColor(QPalette::WindowText, cor);
+    MensLabel->setPalette(p);
+    plat::MessageBeep(beep);
+}
+
+void TmDialogForm::SetBody(const QString &Mensagem)
+{
+    // A lone LF is a line break on screen, so it is one for the measuring too: the body
+    // is never drawn with more lines than it was sized for.
+    fBody = TmStr::Replace(TmStr::Replace(Mensagem, QStringLiteral("\r\n"), QStringLiteral("\r")), QStringLiteral("\n"),
+                           QStringLiteral("\r"));
+    BodyLabel->setText(TmStr::Replace(fBody, QStringLiteral("\r"), QStringLiteral("\n")));
+}
+
+bool TmDialogForm::Executar(const QString &Titulo, const QString &Mensagem, const QString &Detalhes, TMsgDlgType Tipo,
+                            bool FocoNao, int aiTempoOK, bool abMonoEspacada, bool CentralizarNoOwner,
+                            bool AbrirDetalhes)
+{
+    TmDialogForm f;
+    f.setProperty("CentralizarNoOwner", CentralizarNoOwner);
+    if (abMonoEspacada) {
+        QFont mono = f.BodyLabel->font();
+        mono.setFamilies({QStringLiteral("Lucida Console"), QStringLiteral("DejaVu Sans Mono")});
+        f.BodyLabel->setFont(mono);
+    }
+    f.AplicaTipo(Tipo);
+    if (Tipo == mtConfirmation) {
+        if (aiTempoOK == 0) {
+            f.OkBtn->setText(QStringLiteral("&Sim"));
+            f.CancelarBtn->setText(QStringLiteral("&Não"));
+        }
+        if (FocoNao) {
+            setTabOrder(f.CancelarBtn, f.OkBtn);
+            f.setProperty("FocoInicial", QStringLiteral("CancelarBtn"));
+        }
+    } else {
+        f.fOkRight = kDesignWidth - 284;
+        f.CancelarBtn->hide();
+    }
+    f.MensLabel->setText(Titulo);
+    f.SetBody(Mensagem);
+    const QString detalhes = NormalizaDetalhes(Detalhes);
+    f.DetalhesMemo->setPlainText(TmStr::Replace(detalhes, QStringLiteral("\r\n"), QStringLiteral("\n")));
+    f.DetalhesBtn->setVisible(!TmStr::Trim(detalhes).isEmpty());
+    f.iiMaxTempo = aiTempoOK;
+    f.IsAbrirDetalhes = AbrirDetalhes;
+    f.Arranja();
+    f.exec();
+    return f.Ok;
+}
+
+bool TmDialogForm::ExecutarOpcao(const QString &asTitulo, const QString &asMensagem, const QString &asDetalhes,
+                                 const QString &asCapOk, const QString &asCapCancelar)
+{
+    TmDialogForm f(TApplication::MainForm());
+    f.AplicaTipo(mtInformation);
+    f.setWindowTitle(asTitulo);
+    f.OkBtn->setText(asCapOk);
+    f.fOkWidth = 95;
+    f.fOkRight = kDesignWidth - 185;
+    f.CancelarBtn->setText(asCapCancelar);
+    f.MensLabel->setText(asTitulo);
+    f.SetBody(asMensagem);
+    const QString detalhes = NormalizaDetalhes(asDetalhes);
+    f.DetalhesMemo->setPlainText(TmStr::Replace(detalhes, QStringLiteral("\r\n"), QStringLiteral("\n")));
+    f.DetalhesBtn->setVisible(!TmStr::Trim(detalhes).isEmpty());
+    f.Arranja();
+    f.exec();
+    return f.Ok;
+}
+
+void TmDialogForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!fMostrado) {
+        fMostrado = true;
+        FormShow();
+    }
+}
+
+void TmDialogForm::FormShow()
+{
+    CalcularTamanhos();
+    QWidget *owner = property("CentralizarNoOwner").toBool() ? TApplication::MainForm() : nullptr;
+    if (owner && owner != this)
+        Centraliza(this, owner->frameGeometry());
+    else if (const QScreen *s = screen())
+        Centraliza(this, s->availableGeometry());
+
+    tmrOK->stop();
+    if (iiMaxTempo > 0 && OkBtn->text() == QLatin1String("&OK")) {
+        btPause->show();
+        OkBtn->setText(QStringLiteral("&OK[%1]").arg(iiMaxTempo));
+        fContagemIniciada = true;
+        tmrOK->start();
+    }
+    if (property("FocoInicial").toString() == QLatin1String("CancelarBtn"))
+        CancelarBtn->setFocus(Qt::TabFocusReason);
+    else
+        OkBtn->setFocus(Qt::TabFocusReason);
+    // Foreground: a refusal by the window system is of no consequence.
+    raise();
+    activateWindow();
+    if (IsAbrirDetalhes)
+        AbrirDetalhesTimer->start();
+}
+
+void TmDialogForm::CalcularTamanhos()
+{
+    const int maxw = (plat::ScreenWidth() - kBodyLeft - 40) / 2;
+    const TStringInfo info = TmStr::GetStringInfo(fBody, TCanvas(BodyLabel->font()), maxw);
+    const int hw = TCanvas(MensLabel->font()).TextWidth(MensLabel->text());
+    const int nx = std::max(hw, info.MaxLineWidth) + kBodyLeft + 20;
+    const int ny = MenuButtonHeight(this) + kBodyTop + info.TextHeight + kBarHeight + 20;
+    irNormalSize = QPoint(nx, ny);
+    irExpandedSize = QPoint(nx + 8, ny + 165);
+    SetTamanho(nx, ny);
+    // A pixel of slack: the label's own wrapping must not break a line that was measured to fit.
+    BodyLabel->resize(info.MaxLineWidth + 2, info.TextHeight);
+    MensLabel->resize(std::max(MensLabel->width(), hw + 2), MensLabel->height());
+}
+
+void TmDialogForm::SetTamanho(int w, int h)
+{
+    // The window's size constraints: never narrower than 370 nor lower than the minimum height.
+    w = std::max(w, 370);
+    h = std::max(h, fMinHeight);
+    if (ibExpanded) {
+        setMinimumSize(370, fMinHeight);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        resize(w, h);
+    } else {
+        setFixedSize(w, h); // single border: the user cannot resize
+    }
+    Arranja();
+}
+
+void TmDialogForm::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    Arranja();
+}
+
+void TmDialogForm::Arranja()
+{
+    const int w = width();
+    const int h = height();
+    const int mainH = ibExpanded ? fMainHeight : h;
+    MainPanel->setGeometry(0, 0, w, mainH);
+    Panel1->setGeometry(0, mainH - kBarHeight, w, kBarHeight);
+    Shape2->setGeometry(0, mainH - kBarHeight - 1, w, 1);
+    btPause->setGeometry(5, mainH - 68, 23, 22);
+    MensLabel->resize(std::max(MensLabel->width(), w - kBodyLeft - 16), MensLabel->height());
+    OkBtn->setGeometry(w - fOkRight, 8, fOkWidth, 25);
+    CancelarBtn->setGeometry(w - (kDesignWidth - 284), 8, 75, 25);
+    if (ibExpanded) {
+        DetalhesPanel->setGeometry(0, mainH, w, h - mainH);
+        const int dh = h - mainH;
+        Panel3->setGeometry(0, dh - 33, w, 33);
+        SalvarBtn->setGeometry(w - (kDesignWidth - 284), 5, 75, 25);
+        DetalhesMemo->setGeometry(0, 0, w, dh - 33);
+    }
+}
+
+bool TmDialogForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (FormKeyDown(k->key(), k->modifiers()))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TmDialogForm::keyPressEvent(QKeyEvent *event)
+{
+    // Keys that reach the window itself (no focused control) get the same preview.
+    if (FormKeyDown(event->key(), event->modifiers()))
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+bool TmDialogForm::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
+{
+    if (Key == Qt::Key_Escape) {
+        reject();
+        return true;
+    }
+    if (Key == Qt::Key_C && (Shift & ~Qt::KeypadModifier) == Qt::ControlModifier && !ibExpanded)
+        QGuiApplication::clipboard()->setText(MensLabel->text() + QStringLiteral("\r\n\r\n") + QuebrasParaCrLf(fBody));
+    return false;
+}
+
+void TmDialogForm::OkBtnClick()
+{
+    tmrOK->stop();
+    Ok = true;
+    accept();
+}
+
+void TmDialogForm::CancelarBtnClick()
+{
+    reject();
+}
+
+void TmDialogForm::tmrOKTimer()
+{
+    --iiMaxTempo;
+    if (iiMaxTempo > 0) {
+        OkBtn->setText(QStringLiteral("&OK[%1]").arg(iiMaxTempo));
+        return;
+    }
+    tmrOK->stop();
+    OkBtn->click();
+}
+
+void TmDialogForm::btPauseClick()
+{
+    PararContagem();
+}
+
+void TmDialogForm::PararContagem()
+{
+    tmrOK->stop();
+    btPause->hide();
+    if (fContagemIniciada)
+        OkBtn->setText(QStringLiteral("OK"));
+}
+
+void TmDialogForm::AbrirDetalhesTimerTimer()
+{
+    AbrirDetalhesTimer->stop();
+    DetalhesBtn->click();
+}
+
+void TmDialogForm::SetSizeable(bool sizeable)
+{
+    if (sizeable) {
+        setMinimumSize(370, fMinHeight);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        setFixedSize(size());
+    }
+}
+
+void TmDialogForm::DetalhesBtnClick()
+{
+    PararContagem();
+    ibExpanded = !ibExpanded;
+    if (ibExpanded) {
+        fMainHeight = MainPanel->height();
+        DetalhesPanel->show();
+        SetSizeable(true);
+        SetTamanho(irExpandedSize.x(), irExpandedSize.y());
+        // Raised only after growing, so the size change passes the constraint.
+        fMinHeight = irExpandedSize.y();
+        setMinimumSize(370, fMinHeight);
+        DetalhesBtn->setIcon(QIcon(RecolherImg->pixmap()));
+    } else {
+        DetalhesPanel->hide();
+        // Lowered before shrinking, for the same reason.
+        fMinHeight = irNormalSize.y();
+        setMinimumSize(370, fMinHeight);
+        SetTamanho(irNormalSize.x(), irNormalSize.y());
+        DetalhesBtn->setIcon(QIcon(DetalhesImg->pixmap()));
+    }
+    Arranja();
+}
+
+void TmDialogForm::SalvarBtnClick()
+{
+    QFileDialog SD(this);
+    SD.setObjectName(QStringLiteral("SD"));
+    SD.setAcceptMode(QFileDialog::AcceptSave);
+    SD.setOption(QFileDialog::DontUseNativeDialog); // the same dialog on every desktop, and testable
+    SD.setDefaultSuffix(QStringLiteral("txt"));
+    SD.setNameFilters({QStringLiteral("Arquivos texto (*.txt)"), QStringLiteral("Todos os arquivos (*.*)")});
+    SD.selectFile(QStringLiteral("mensagem_vormian.txt"));
+    if (SD.exec() != QDialog::Accepted || SD.selectedFiles().isEmpty())
+        return;
+    const QString arquivo = SD.selectedFiles().constFirst();
+    QString texto;
+    for (const QString &linha : DetalhesMemo->toPlainText().split(QLatin1Char('\n')))
+        texto += linha + QStringLiteral("\r\n");
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EFCreateError(QStringLiteral("Não foi possível criar o arquivo \"%1\". %2").arg(arquivo, f.errorString()),
+                            arquivo);
+    const QByteArray bytes = plat::StringToAnsi(texto);
+    if (f.write(bytes) != bytes.size() || !f.flush())
+        throw EInOutError(QStringLiteral("Erro ao gravar o arquivo \"%1\". %2").arg(arquivo, f.errorString()), arquivo);
+}
