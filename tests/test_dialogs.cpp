@@ -327,17 +327,18 @@ private Q_SLOTS:
         QFile blocker(dir.filePath(u"arquivo"_s));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        const QString target = dir.filePath(u"arquivo/detalhes.txt"_s);
+        QString chosen;
         bool stillOpen = false;
         ModalSeen box;
         WhenModal([&](QWidget *w) {
             ClickButton(w, u"DetalhesBtn"_s);
             WhenModal([&](QWidget *sd) {
                 auto *dlg = static_cast<QFileDialog *>(sd);
-                // The file dialog refuses a path under a file itself; hand it over as chosen.
-                dlg->selectFile(target);
-                QMetaObject::invokeMethod(dlg, "done", Q_ARG(int, QDialog::Accepted));
+                // The file dialog itself refuses a folder that is a file; hand the path over as chosen.
+                dlg->selectFile(dir.filePath(u"arquivo/detalhes.txt"_s));
+                chosen = dlg->selectedFiles().value(0);
                 AnswerNextModal(box, u"OK"_s);
+                QMetaObject::invokeMethod(dlg, "done", Q_ARG(int, QDialog::Accepted));
             });
             ClickButton(w, u"SalvarBtn"_s);
             QTRY_VERIFY(box.shown);
@@ -346,7 +347,11 @@ private Q_SLOTS:
         });
         TmDialogForm::Executar(u"T"_s, u"B"_s, u"detalhes"_s, mtError);
         QVERIFY(stillOpen);
-        QVERIFY2(box.texts.join(u' ').contains(target), qPrintable(box.texts.join(u'|')));
+        QVERIFY2(chosen.startsWith(dir.filePath(u"arquivo/"_s)), qPrintable(chosen));
+        QVERIFY2(box.texts.join(u' ').contains(u"Não foi possível criar o arquivo"_s) &&
+                     box.texts.join(u' ').contains(chosen),
+                 qPrintable(box.texts.join(u'|')));
+        QVERIFY(!QFileInfo::exists(chosen));
     }
 
     void opcao()
