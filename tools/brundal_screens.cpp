@@ -2,6 +2,9 @@
 
 #include "Application.h"
 #include "MainBrundal.h"
+#include "System.h"
+#include "dbxAguardeUnit.h"
+#include "dbxDatasetAguardeUnit.h"
 #include "mMensagem.h"
 #include "mMensagemPlus.h"
 
@@ -9,6 +12,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
@@ -103,6 +107,20 @@ int main(int argc, char **argv)
     TmDlg::Show({QStringLiteral("Hardware"), QStringLiteral("Selfcheckout"), QStringLiteral("Cancelar")},
                 QStringLiteral("Carregar as configurações de qual arquivo?"), 1, QStringLiteral("Confirmação"),
                 mtConfirmation);
+
+    // The wait window a quarter of the way through, ten seconds in.
+    AguardeShow(QStringLiteral("Copiando arquivo 25 de 100: Hardware.vqd"),
+                QStringLiteral("Atualizando a configuração da balança"), 100, false, true);
+    if (TdbxAguardeForm *w = AguardeAtual()) {
+        w->pgbSituacao->setValue(25);
+        w->SetContadorTempo(plat::GetTickCount() - 10000);
+        w->ppCalculaTempo();
+        Grab(*w, QStringLiteral("wait-window"));
+    }
+    AguardeHide();
+
+    TdbxDatasetAguardeForm dataset;
+    Save(dataset, QStringLiteral("wait-dataset"));
 
     return gOk ? 0 : 1;
 }
