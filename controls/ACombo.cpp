@@ -1,5 +1,7 @@
 #include "ACombo.h"
 
+#include "KeyHooks.h"
+
 #include "Application.h"
 #include "Canvas.h"
 #include "mString.h"
@@ -185,37 +187,9 @@ void TCustomACombo::changeEvent(QEvent *Event)
 
 void TCustomACombo::keyPressEvent(QKeyEvent *Event)
 {
-    try {
-        int key = Event->key();
-        if (!FiltraKeyDown(key, Event->modifiers()) || key == 0) {
-            Event->accept();
-            return;
-        }
-        QString texto = Event->text();
-        if (texto.size() == 1) {
-            QChar caractere = texto.front();
-            if (!FiltraKeyPress(caractere) || caractere.isNull()) {
-                Event->accept();
-                return;
-            }
-            texto = QString(caractere);
-        }
-        if (isEditable())
-            texto = AplicaCharCase(texto, fCharCase);
-        if (key == Event->key() && texto == Event->text()) {
-            QComboBox::keyPressEvent(Event);
-            return;
-        }
-        QKeyEvent repassado(Event->type(), key, Event->modifiers(), Event->nativeScanCode(), Event->nativeVirtualKey(),
-                            Event->nativeModifiers(), texto, Event->isAutoRepeat(),
-                            static_cast<quint16>(Event->count()), Event->device());
-        QComboBox::keyPressEvent(&repassado);
-        Event->setAccepted(repassado.isAccepted());
-    } catch (...) {
-        // Nothing may leave an event handler; EAbort just drops the key.
-        Event->accept();
-        TApplication::HandleCurrentException();
-    }
+    ProcessaTecla(Event, {[this](int &Key, Qt::KeyboardModifiers Shift) { return FiltraKeyDown(Key, Shift); },
+                          [this](QChar &Key) { return FiltraKeyPress(Key); }, isEditable(), fCharCase,
+                          [this](QKeyEvent *E) { QComboBox::keyPressEvent(E); }});
 }
 
 bool TCustomACombo::FiltraKeyDown(int &, Qt::KeyboardModifiers)

@@ -1,5 +1,7 @@
 #include "AEdit.h"
 
+#include "KeyHooks.h"
+
 #include "Application.h"
 #include "Canvas.h"
 #include "Exceptions.h"
@@ -313,37 +315,10 @@ void TCustomAEdit::changeEvent(QEvent *Event)
 
 void TCustomAEdit::keyPressEvent(QKeyEvent *Event)
 {
-    try {
-        int key = Event->key();
-        if (!FiltraKeyDown(key, Event->modifiers()) || key == 0) {
-            Event->accept();
-            return;
-        }
-        QString texto = Event->text();
-        if (texto.size() == 1) {
-            QChar caractere = texto.front();
-            if (!FiltraKeyPress(caractere) || caractere.isNull()) {
-                Event->accept();
-                return;
-            }
-            texto = QString(caractere);
-        }
-        // Converted here too, so that typing keeps the undo history the validator would reset.
-        texto = AplicaCharCase(texto, fCharCase);
-        if (key == Event->key() && texto == Event->text()) {
-            QLineEdit::keyPressEvent(Event);
-            return;
-        }
-        QKeyEvent repassado(Event->type(), key, Event->modifiers(), Event->nativeScanCode(), Event->nativeVirtualKey(),
-                            Event->nativeModifiers(), texto, Event->isAutoRepeat(),
-                            static_cast<quint16>(Event->count()), Event->device());
-        QLineEdit::keyPressEvent(&repassado);
-        Event->setAccepted(repassado.isAccepted());
-    } catch (...) {
-        // Nothing may leave an event handler; EAbort just drops the key.
-        Event->accept();
-        TApplication::HandleCurrentException();
-    }
+    // The case is applied here too, so that typing keeps the undo history the validator would reset.
+    ProcessaTecla(Event, {[this](int &Key, Qt::KeyboardModifiers Shift) { return FiltraKeyDown(Key, Shift); },
+                          [this](QChar &Key) { return FiltraKeyPress(Key); }, true, fCharCase,
+                          [this](QKeyEvent *E) { QLineEdit::keyPressEvent(E); }});
 }
 
 bool TCustomAEdit::FiltraKeyDown(int &, Qt::KeyboardModifiers)
