@@ -4,10 +4,12 @@
 #include "AEdit.h"
 #include "Application.h"
 #include "CodePage.h"
+#include "ComandoZerar.h"
 #include "LeituraPeso.h"
 #include "NumberFormat.h"
 #include "Paths.h"
 #include "mLib.h"
+#include "mMensagem.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -181,6 +183,13 @@ void TConfiguradorForm::CriarControles()
     connect(btAutomatico, &QPushButton::clicked, this, Guarded([this] { btAutomaticoClick(); }));
     connect(btModoDebug, &QPushButton::clicked, this, Guarded([this] { btModoDebugClick(); }));
     connect(ComPortTimer, &QTimer::timeout, this, Guarded([this] { ComPortTimerTimer(); }));
+    connect(btSeparar, &QPushButton::clicked, this, Guarded([this] { btSepararClick(); }));
+    connect(btZerar, &QPushButton::clicked, this, Guarded([this] { btZerarClick(); }));
+    connect(btZelp, &QPushButton::clicked, this, Guarded([this] { btZelpClick(); }));
+    // Changes made by the program count too, as they always did.
+    connect(edInicial, &QLineEdit::textChanged, this, Guarded([this] { edInicialChange(); }));
+    connect(edFinal, &QLineEdit::textChanged, this, Guarded([this] { edInicialChange(); }));
+    connect(cbDinamico, &QCheckBox::toggled, this, Guarded([this] { cbDinamicoClick(); }));
 }
 
 void TConfiguradorForm::FormCreate()
@@ -225,8 +234,8 @@ void TConfiguradorForm::AplicarConfigPorta()
     port.SetStopBits(stop == QLatin1String("1.5") ? StopBits1_5 : plat::StrToInt(stop));
     port.SetDataBits(plat::StrToInt(cbDataBits->Text()));
     const auto parity = leitura::ParidadePorTexto(cbParity->Text());
-    if (!parity)
-        throw Exception(QStringLiteral("Nenhuma paridade selecionada.\rEscolha a paridade em \"Paridade\"."));
+    mDlg::InformaAbort(!parity, QStringLiteral("Nenhuma paridade selecionada.\rEscolha a paridade em \"Paridade\"."),
+                       cbParity);
     port.SetParity(*parity);
 }
 
@@ -243,8 +252,8 @@ bool TConfiguradorForm::AbrirPorta()
 unsigned char TConfiguradorForm::ComandoPeso()
 {
     const auto byte = leitura::ComandoPeso(cbComando->Text());
-    if (!byte)
-        throw Exception(QStringLiteral("Nenhum comando de pesagem selecionado.\rEscolha o comando em \"Comando\"."));
+    mDlg::InformaAbort(
+        !byte, QStringLiteral("Nenhum comando de pesagem selecionado.\rEscolha o comando em \"Comando\"."), cbComando);
     return *byte;
 }
 
@@ -406,6 +415,108 @@ void TConfiguradorForm::MostrarModoBruto(const QString &resposta)
     MemoBruto->horizontalScrollBar()->setValue(0);
     edInicial->setFocus(Qt::OtherFocusReason);
     btSeparar->setEnabled(true);
+}
+
+void TConfiguradorForm::edInicialChange()
+{
+    btSeparar->setEnabled(leitura::PosicoesValidas(edInicial->GetInteger(), edFinal->GetInteger()));
+}
+
+void TConfiguradorForm::cbDinamicoClick()
+{
+    btConfig->setEnabled(true);
+    AtualizarPosicoes();
+}
+
+void TConfiguradorForm::AtualizarPosicoes()
+{
+    const bool dinamico = cbDinamico->isChecked();
+    edInicial->setEnabled(!dinamico);
+    edFinal->setEnabled(!dinamico);
+    if (dinamico) {
+        edInicial->SetText(QString());
+        edFinal->SetText(QString());
+    }
+}
+
+void TConfiguradorForm::btSepararClick()
+{
+    const QString bruto = MemoBruto->toPlainText();
+    if (bruto.isEmpty()) {
+        mDlg::Erro(QStringLiteral("Você deve fazer a leitura de modo bruto para poder separar o peso"), true);
+        return;
+    }
+    const QString linha = bruto.section(QLatin1Char('\n'), 0, 0);
+    const int ini = edInicial->GetInteger();
+    const int fin = edFinal->GetInteger();
+    if (ini == 0 || fin == 0 || fin < ini) {
+        mDlg::Erro(QStringLiteral("Você deve definir a posição inicial e final corretamente onde está o peso"), true);
+        return;
+    }
+    cbDuasCasas->setEnabled(true);
+    const QString campo = linha.mid(ini - 1, fin - ini + 1);
+    if (cbDuasCasas->isChecked() && (campo.contains(QLatin1Char(',')) || campo.contains(QLatin1Char('.')))) {
+        mDlg::Alerta(QStringLiteral("Você ativou 2 casas decimais, porém foi encontrado ponto ou vírgula no texto.\r"
+                                    "Duas casas é usada somente quando não há divisor de decimais\r"
+                                    "O parâmetro foi desativado"),
+                     true);
+        cbDuasCasas->setChecked(false);
+        cbDuasCasas->setEnabled(false);
+    }
+    const Currency v = leitura::SepararPeso(linha, cbDuasCasas->isChecked(), ini, fin);
+    const QString f = leitura::SepararTexto(linha, ini, fin);
+    if (v.Value == 0) {
+        mDlg::Alerta(QStringLiteral("Peso lido zero"),
+                     QStringLiteral("Coloque um produto na balança ou modifique a posição inicial e final\r"
+                                    "Texto separado: *") +
+                         f + QStringLiteral("*"),
+                     QString());
+        return;
+    }
+    const bool correto = mDlg::Confirma(QStringLiteral("O texto separado: *") + f +
+                                        QStringLiteral("*\rO peso separado no texto é de: ") + leitura::FormataPeso(v) +
+                                        QStringLiteral("\rEstá correto?"));
+    btConfig->setEnabled(correto);
+    if (!correto)
+        edInicial->setFocus(Qt::OtherFocusReason);
+}
+
+void TConfiguradorForm::btZerarClick()
+{
+    QString t = edZerar->TrimText();
+    if (t.isEmpty()) {
+        edZerar->SetText(QStringLiteral("Z"));
+        t = QStringLiteral("Z");
+    }
+    const QString digitado = edZerar->TrimText();
+    t = mStr::Replace(t, QStringLiteral("'"), QString());
+    QList<qint64> acima255;
+    t = zerar::TratarCaracteresEspeciais(t, &acima255);
+    // A code no byte can carry is refused rather than sent as a byte the user did not write.
+    mDlg::InformaAbort(!acima255.isEmpty(),
+                       QStringLiteral("O código (%1) do comando de zerar passa de 255 e não pode ser enviado.\r"
+                                      "Use códigos de 0 a 255 entre parênteses.")
+                           .arg(acima255.value(0)),
+                       edZerar);
+    const std::shared_ptr<TComPort> port = fSerialBalanca;
+    struct Closer {
+        TComPort &p;
+        ~Closer() { p.DonePort(); }
+    } closer{*port};
+    if (!AbrirPorta())
+        return;
+    if (t.size() == 1) {
+        port->PutChar(static_cast<char>(t[0].unicode() & 0xFF));
+        AddLog(QStringLiteral("Enviado comando ") + t);
+    } else {
+        port->PutString(plat::StringToAnsi(t));
+        AddLog(QStringLiteral("Enviado comando ") + digitado);
+    }
+}
+
+void TConfiguradorForm::btZelpClick()
+{
+    mDlg::Informa(zerar::TextoAjuda(), true);
 }
 
 void TConfiguradorForm::closeEvent(QCloseEvent *event)

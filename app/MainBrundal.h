@@ -50,6 +50,12 @@ public:
     void btAutomaticoClick();
     void ComPortTimerTimer();
     void btModoDebugClick();
+    void edInicialChange();
+    void cbDinamicoClick();
+    void AtualizarPosicoes();
+    void btSepararClick();
+    void btZerarClick();
+    void btZelpClick();
 
     void AddLog(const QString &texto);
     void AplicarConfigPorta();

@@ -179,6 +179,9 @@ void TApdComPort::DonePort()
     if (!fPort)
         return;
     if (fPort->isOpen()) {
+        // Bytes queued just before closing (the zero command) still go out.
+        if (fPort->bytesToWrite() > 0)
+            fPort->waitForBytesWritten(500);
         plat::UnlockSerialDevice(fLockFd);
         fPort->close();
     }

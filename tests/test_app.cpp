@@ -4,9 +4,11 @@
 #include "ACombo.h"
 #include "AEdit.h"
 #include "Application.h"
+#include "ComandoZerar.h"
 #include "LeituraPeso.h"
 #include "MainBrundal.h"
 #include "ScaleSimulator.h"
+#include "mMensagemPlus.h"
 #include "support/ModalAnswer.h"
 
 #include <QCheckBox>
@@ -23,6 +25,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 using namespace leitura;
+using namespace testsupport;
 
 namespace {
 
@@ -572,6 +575,289 @@ private Q_SLOTS:
         f.btnConnect->click();
         QVERIFY(f.SerialBalanca()->Open());
         QCOMPARE(f.SerialBalanca()->StopBits(), StopBits1_5);
+    }
+    // --- weight-field selection ---
+
+    void separarEnabling_data()
+    {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<QString>("fin");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("both valid") << u"4"_s << u"9"_s << true;
+        QTest::newRow("one empty") << u""_s << u"9"_s << false;
+        QTest::newRow("reversed") << u"9"_s << u"4"_s << false;
+        QTest::newRow("equal") << u"5"_s << u"5"_s << false;
+        QTest::newRow("zero") << u"0"_s << u"3"_s << false;
+        QTest::newRow("not a number") << u"a"_s << u"3"_s << false;
+    }
+    void separarEnabling()
+    {
+        QFETCH(QString, ini);
+        QFETCH(QString, fin);
+        QFETCH(bool, enabled);
+        TConfiguradorForm f;
+        f.edInicial->SetText(ini);
+        f.edFinal->SetText(fin);
+        QCOMPARE(f.btSeparar->isEnabled(), enabled);
+    }
+
+    void dynamicBoxClearsPositionsEvenClosed()
+    {
+        TConfiguradorForm f;
+        f.edInicial->SetText(u"4"_s);
+        f.edFinal->SetText(u"9"_s);
+        QVERIFY(f.btSeparar->isEnabled());
+        f.cbDinamico->setChecked(true);
+        QVERIFY(f.btConfig->isEnabled());
+        QVERIFY(!f.edInicial->isEnabled() && !f.edFinal->isEnabled());
+        QVERIFY(f.edInicial->Text().isEmpty() && f.edFinal->Text().isEmpty());
+        QVERIFY(!f.btSeparar->isEnabled());
+        f.cbDinamico->setChecked(false);
+        QVERIFY(f.edInicial->isEnabled() && f.edFinal->isEnabled());
+    }
+
+    void separarChecks_data()
+    {
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<QString>("fin");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("before any raw reading")
+            << u""_s << u"4"_s << u"9"_s << u"Você deve fazer a leitura de modo bruto para poder separar o peso"_s;
+        QTest::newRow("empty positions")
+            << u"ST 001234 kg"_s << u""_s << u"9"_s
+            << u"Você deve definir a posição inicial e final corretamente onde está o peso"_s;
+        QTest::newRow("reversed positions")
+            << u"ST 001234 kg"_s << u"9"_s << u"4"_s
+            << u"Você deve definir a posição inicial e final corretamente onde está o peso"_s;
+    }
+    void separarChecks()
+    {
+        QFETCH(QString, raw);
+        QFETCH(QString, ini);
+        QFETCH(QString, fin);
+        QFETCH(QString, message);
+        TConfiguradorForm f;
+        if (!raw.isEmpty())
+            f.MostrarModoBruto(raw);
+        f.edInicial->SetText(ini);
+        f.edFinal->SetText(fin);
+        ModalSeen seen;
+        AnswerNextModal(seen, u"OK"_s);
+        f.btSeparar->setEnabled(true);
+        f.btSeparar->click();
+        QTRY_VERIFY(seen.shown);
+        QCOMPARE(seen.title, u"Erro"_s);
+        QVERIFY2(seen.texts.contains(message), qPrintable(seen.texts.join(u'|')));
+        QVERIFY(f.MemoLog->toPlainText().isEmpty());
+    }
+
+    void separarConfirmation_data()
+    {
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<bool>("twoDecimals");
+        QTest::addColumn<QStringList>("warnings"); // bodies of warnings before the question
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<bool>("boxEnabledAfter");
+        const QString conflict = u"Você ativou 2 casas decimais, porém foi encontrado ponto ou vírgula no texto.\n"
+                                 u"Duas casas é usada somente quando não há divisor de decimais\n"
+                                 u"O parâmetro foi desativado"_s;
+        QTest::newRow("three decimals")
+            << u"ST 001234 kg"_s << false << QStringList{}
+            << u"O texto separado: *001234*\nO peso separado no texto é de: 1,234\nEstá correto?"_s << true;
+        QTest::newRow("two decimals")
+            << u"ST 001234 kg"_s << true << QStringList{}
+            << u"O texto separado: *001234*\nO peso separado no texto é de: 12,340\nEstá correto?"_s << true;
+        QTest::newRow("two decimals with a point")
+            << u"ST 01.234 kg"_s << true << QStringList{conflict}
+            << u"O texto separado: *01.234*\nO peso separado no texto é de: 1,234\nEstá correto?"_s << false;
+        QTest::newRow("separator last")
+            << u"ST 01234, kg"_s << true << QStringList{conflict}
+            << u"O texto separado: *01234,*\nO peso separado no texto é de: 1.234,000\nEstá correto?"_s << false;
+        QTest::newRow("past the end")
+            << u"ST 0012"_s << false << QStringList{}
+            << u"O texto separado: *0012*\nO peso separado no texto é de: -1,000\nEstá correto?"_s << true;
+    }
+    void separarConfirmation()
+    {
+        QFETCH(QString, raw);
+        QFETCH(bool, twoDecimals);
+        QFETCH(QStringList, warnings);
+        QFETCH(QString, question);
+        QFETCH(bool, boxEnabledAfter);
+        for (const bool yes : {true, false}) {
+            TConfiguradorForm f;
+            f.show();
+            f.MostrarModoBruto(raw);
+            f.edInicial->SetText(u"4"_s);
+            f.edFinal->SetText(u"9"_s);
+            f.cbDuasCasas->setChecked(twoDecimals);
+            QStringList bodies, captions;
+            std::function<void(QWidget *)> answer = [&](QWidget *w) {
+                auto *d = static_cast<TmDialogForm *>(w);
+                bodies << d->BodyLabel->text();
+                captions << d->windowTitle();
+                if (d->windowTitle() == u"Confirmação"_s) {
+                    ClickButton(w, yes ? u"Sim"_s : u"Não"_s);
+                } else {
+                    WhenModal(answer);
+                    ClickButton(w, u"OK"_s);
+                }
+            };
+            WhenModal(answer);
+            f.btSeparar->click();
+            QCOMPARE(bodies.mid(0, warnings.size()), warnings);
+            QCOMPARE(bodies.value(warnings.size()), question);
+            QCOMPARE(captions.last(), u"Confirmação"_s);
+            QCOMPARE(f.btConfig->isEnabled(), yes);
+            QCOMPARE(f.cbDuasCasas->isEnabled(), boxEnabledAfter);
+            if (!boxEnabledAfter)
+                QVERIFY(!f.cbDuasCasas->isChecked());
+            if (!yes)
+                QCOMPARE(f.focusWidget(), f.edInicial);
+        }
+    }
+
+    void separarZeroWeightWarns()
+    {
+        TConfiguradorForm f;
+        f.MostrarModoBruto(u"ST   0000 kg"_s);
+        f.edInicial->SetText(u"4"_s);
+        f.edFinal->SetText(u"9"_s);
+        f.btConfig->setEnabled(true);
+        QString headline, body, caption;
+        WhenModal([&](QWidget *w) {
+            auto *d = static_cast<TmDialogForm *>(w);
+            headline = d->MensLabel->text();
+            body = d->BodyLabel->text();
+            caption = d->windowTitle();
+            ClickButton(w, u"OK"_s);
+        });
+        f.btSeparar->click();
+        QCOMPARE(caption, u"Atenção"_s);
+        QCOMPARE(headline, u"Peso lido zero"_s);
+        QCOMPARE(body,
+                 u"Coloque um produto na balança ou modifique a posição inicial e final\nTexto separado: *  0000*"_s);
+        QVERIFY(f.btConfig->isEnabled()); // keeps its state
+    }
+
+    void equalPositionsAccepted()
+    {
+        TConfiguradorForm f;
+        f.MostrarModoBruto(u"ST 001234 kg"_s);
+        f.edInicial->SetText(u"9"_s);
+        f.edFinal->SetText(u"9"_s);
+        f.btSeparar->setEnabled(true);
+        QString body;
+        WhenModal([&](QWidget *w) {
+            body = static_cast<TmDialogForm *>(w)->BodyLabel->text();
+            ClickButton(w, u"Sim"_s);
+        });
+        f.btSeparar->click();
+        QCOMPARE(body, u"O texto separado: *4*\nO peso separado no texto é de: 4,000\nEstá correto?"_s);
+        f.edFinal->SetText(u"09"_s); // the next edit, still equal positions
+        QVERIFY(!f.btSeparar->isEnabled());
+    }
+
+    // --- the zero command ---
+
+    void decodesEscapes_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("decoded");
+        QTest::newRow("plain") << u"Z"_s << u"Z"_s;
+        QTest::newRow("CR LF") << u"Z(13)(10)"_s << u"Z\r\n"_s;
+        QTest::newRow("empty parentheses") << u"()"_s << u""_s;
+        QTest::newRow("letters inside") << u"(x)"_s << u""_s;
+        QTest::newRow("digits among letters") << u"(1a3)"_s << u"\r"_s;
+        QTest::newRow("unclosed") << u"Z(13"_s << u"Z\r"_s;
+        QTest::newRow("lone closing") << u"a)b"_s << u"a)b"_s;
+        QTest::newRow("too long a number") << u"(99999999999999999999)A"_s << u"A"_s;
+    }
+    void decodesEscapes()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, decoded);
+        QCOMPARE(zerar::TratarCaracteresEspeciais(typed), decoded);
+    }
+
+    void zeroCommandBytes_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("wire");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("Z") << u"Z"_s << QByteArray("Z") << u"Enviado comando Z"_s;
+        QTest::newRow("apostrophes and escapes")
+            << u"'Z'(13)(10)"_s << QByteArray("Z\r\n") << u"Enviado comando 'Z'(13)(10)"_s;
+        QTest::newRow("escape first") << u"(27)p"_s << QByteArray("\x1bp") << u"Enviado comando (27)p"_s;
+        QTest::newRow("nothing left") << u"(abc)"_s << QByteArray() << u"Enviado comando (abc)"_s;
+        QTest::newRow("emptied edit") << u"   "_s << QByteArray("Z") << u"Enviado comando Z"_s;
+        QTest::newRow("accented, through the code page")
+            << u"Ç(13)"_s << QByteArray("\xc7\r") << u"Enviado comando Ç(13)"_s;
+    }
+    void zeroCommandBytes()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, wire);
+        QFETCH(QString, logged);
+        auto f = Connected(50);
+        sim->ClearReceived();
+        f->edZerar->SetText(typed);
+        f->btZerar->click();
+        QVERIFY(!f->SerialBalanca()->Open());
+        if (wire.isEmpty())
+            QVERIFY(!sim->WaitForReceived(1, 200));
+        else
+            QVERIFY(sim->WaitForReceived(int(wire.size()), 2000));
+        QCOMPARE(sim->Received(), wire);
+        QCOMPARE(LogLines(*f).last(), logged);
+        if (typed.trimmed().isEmpty())
+            QCOMPARE(f->edZerar->Text(), u"Z"_s);
+    }
+
+    void zeroCodeAbove255IsRefused()
+    {
+        auto f = Connected(50);
+        sim->ClearReceived();
+        f->edZerar->SetText(u"Z(300)"_s);
+        ModalSeen seen;
+        AnswerNextModal(seen, u"OK"_s);
+        f->btZerar->click();
+        QTRY_VERIFY(seen.shown);
+        QCOMPARE(seen.title, u"Atenção"_s);
+        QVERIFY2(seen.texts.join(u' ').contains(u"(300)"_s), qPrintable(seen.texts.join(u'|')));
+        QVERIFY(!sim->WaitForReceived(1, 200));
+        QCOMPARE(LogLines(*f).last(), u"Conectado à porta COM1"_s);
+    }
+
+    void zeroOnAMissingPortReports()
+    {
+        auto f = Connected(50);
+        f->btEnviar->click(); // the exchange leaves the port closed
+        sim->Stop();
+        QVERIFY(QFile::link(u"/nonexistent/ttyX"_s, com1));
+        ModalSeen seen;
+        AnswerNextModal(seen, u"OK"_s);
+        f->btZerar->click();
+        QTRY_VERIFY(seen.shown);
+        QVERIFY(seen.texts.contains(u"ie_BadId - Specified comport doesn't exist"_s));
+        QCOMPARE(LogLines(*f).last(), u"Solicitado leitura"_s);
+        QVERIFY(!f->SerialBalanca()->Open());
+    }
+
+    void zeroHelpText()
+    {
+        TConfiguradorForm f;
+        QString body, caption;
+        WhenModal([&](QWidget *w) {
+            caption = w->windowTitle();
+            body = static_cast<TmDialogForm *>(w)->BodyLabel->text();
+            ClickButton(w, u"OK"_s);
+        });
+        f.btZelpClick();
+        QCOMPARE(caption, u"Informação"_s);
+        QCOMPARE(body,
+                 u"Para enviar caracteres especiais use ().\nPor exemplo para enviar 'Z'#13#10 use: \nZ(13)(10)"_s);
     }
 };
 

@@ -1,5 +1,6 @@
 // Saves a picture of every window of the program into the folder given as argument.
 
+#include "AEdit.h"
 #include "Application.h"
 #include "MainBrundal.h"
 #include "System.h"
@@ -89,6 +90,16 @@ int main(int argc, char **argv)
     reading.MostrarModoBruto(QStringLiteral("\x02ST,GS,+0001,234kg;105 caracteres de resposta bruta da balança para "
                                             "a régua de dezenas.....\r"));
     Save(reading, QStringLiteral("main-window-reading"));
+
+    // "Separar Texto" on a raw answer, positions 4 to 9.
+    TConfiguradorForm separar;
+    separar.show();
+    separar.MostrarModoBruto(QStringLiteral("ST 001234 kg"));
+    separar.edInicial->SetText(QStringLiteral("4"));
+    separar.edFinal->SetText(QStringLiteral("9"));
+    WhenModal(QStringLiteral("separar-confirmation"));
+    separar.btSeparar->click();
+    separar.hide();
 
     WhenModal(QStringLiteral("dialog-information"));
     TmDlg::Informa(QStringLiteral("O arquivo c:\\Pelmora\\config\\Hardware.vqd\rFoi carregado com sucesso!"));

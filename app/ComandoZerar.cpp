@@ -1,0 +1,46 @@
+#include "ComandoZerar.h"
+
+namespace zerar {
+
+QString TratarCaracteresEspeciais(const QString &s, QList<qint64> *acima255)
+{
+    QString result;
+    qsizetype i = 0;
+    while (i < s.size()) {
+        if (s[i] != QLatin1Char('(')) {
+            result += s[i];
+            ++i;
+            continue;
+        }
+        ++i;
+        QString digitos;
+        while (i < s.size() && s[i] != QLatin1Char(')')) {
+            if (s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9'))
+                digitos += s[i];
+            ++i;
+        }
+        if (i < s.size())
+            ++i; // past the ")"
+        if (digitos.isEmpty())
+            continue;
+        bool ok = false;
+        const qint64 v = digitos.toLongLong(&ok);
+        if (!ok)
+            continue; // too many digits to be a whole number: dropped like any unusable escape
+        if (v > 255) {
+            if (acima255)
+                acima255->append(v);
+            continue;
+        }
+        result += QChar(static_cast<char16_t>(v));
+    }
+    return result;
+}
+
+QString TextoAjuda()
+{
+    return QStringLiteral(
+        "Para enviar caracteres especiais use ().\rPor exemplo para enviar 'Z'#13#10 use: \rZ(13)(10)");
+}
+
+} // namespace zerar
