@@ -8,11 +8,13 @@
 #include "LeituraPeso.h"
 #include "NumberFormat.h"
 #include "Paths.h"
+#include "mConfigUnit.h"
 #include "mLib.h"
 #include "mMensagem.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -88,8 +90,8 @@ TAEdit *Edit(QWidget *parent, const char *name, const QString &label, int x, int
 
 } // namespace
 
-TConfiguradorForm::TConfiguradorForm(QWidget *parent, ComPortFactory factory)
-    : QWidget(parent), fFactory(std::move(factory))
+TConfiguradorForm::TConfiguradorForm(QWidget *parent, ComPortFactory factory, const QString &arquivoConfig)
+    : QWidget(parent), fFactory(std::move(factory)), fArquivoConfig(arquivoConfig)
 {
     if (!fFactory)
         fFactory = [] { return std::make_unique<TApdComPort>(); };
@@ -186,6 +188,8 @@ void TConfiguradorForm::CriarControles()
     connect(btSeparar, &QPushButton::clicked, this, Guarded([this] { btSepararClick(); }));
     connect(btZerar, &QPushButton::clicked, this, Guarded([this] { btZerarClick(); }));
     connect(btZelp, &QPushButton::clicked, this, Guarded([this] { btZelpClick(); }));
+    connect(btCarregarConfig, &QPushButton::clicked, this, Guarded([this] { btCarregarConfigClick(); }));
+    connect(btConfig, &QPushButton::clicked, this, Guarded([this] { btConfigClick(); }));
     // Changes made by the program count too, as they always did.
     connect(edInicial, &QLineEdit::textChanged, this, Guarded([this] { edInicialChange(); }));
     connect(edFinal, &QLineEdit::textChanged, this, Guarded([this] { edInicialChange(); }));
@@ -216,7 +220,14 @@ void TConfiguradorForm::FormCreate()
     cbDataBits->SetItemIndex(3);
     cbComando->SetItemIndex(0);
 
-    CarregarConfigPropria();
+    if (fArquivoConfig.isEmpty())
+        fArquivoConfig = mFile::DirExe() + QStringLiteral("Brundal.vqd");
+    try {
+        CarregarConfigPropria();
+    } catch (...) {
+        // A settings file that cannot be read must not keep the window from opening.
+        TApplication::HandleCurrentException();
+    }
 }
 
 void TConfiguradorForm::AddLog(const QString &texto)
@@ -517,6 +528,167 @@ void TConfiguradorForm::btZerarClick()
 void TConfiguradorForm::btZelpClick()
 {
     mDlg::Informa(zerar::TextoAjuda(), true);
+}
+
+namespace {
+
+const QString kHardware = QStringLiteral("c:\\Pelmora\\config\\Hardware.vqd");
+const QString kSelfCheckout = QStringLiteral("c:\\Pelmora\\config\\SelfCheckout.vqd");
+
+void SelecionaPosicao(TACombo *lista, int posicao)
+{
+    // A position outside the list leaves it with no selection.
+    lista->SetItemIndex(posicao >= 0 && posicao < lista->count() ? posicao : -1);
+}
+
+// Selects the item with this text; nothing changes when there is none.
+void SelecionaTexto(TACombo *lista, const QString &texto, Qt::CaseSensitivity cs)
+{
+    for (int i = 0; i < lista->count(); ++i)
+        if (lista->itemText(i).compare(texto, cs) == 0) {
+            lista->SetItemIndex(i);
+            return;
+        }
+}
+
+bool Existe(const QString &arquivo)
+{
+    try {
+        return QFileInfo::exists(plat::ToNativePath(arquivo));
+    } catch (const EPathMappingError &) {
+        return false;
+    }
+}
+
+} // namespace
+
+void TConfiguradorForm::CarregarConfigPropria()
+{
+    if (!Existe(fArquivoConfig))
+        return;
+    TmConfig doc(fArquivoConfig, true, true);
+    SelecionaPosicao(cbPort, doc.ReadIntegerConfig(QStringLiteral("Porta"), 0));
+    SelecionaPosicao(cbBaudRate, doc.ReadIntegerConfig(QStringLiteral("Velocidade"), 3));
+    SelecionaPosicao(cbParity, doc.ReadIntegerConfig(QStringLiteral("Paridade"), 0));
+    SelecionaPosicao(cbStopBits, doc.ReadIntegerConfig(QStringLiteral("Stopbits"), 0));
+    SelecionaPosicao(cbDataBits, doc.ReadIntegerConfig(QStringLiteral("Databits"), 3));
+    SelecionaPosicao(cbComando, doc.ReadIntegerConfig(QStringLiteral("Comando"), 0));
+    cbDuasCasas->setChecked(doc.ReadBoolConfig(QStringLiteral("DuasCasas"), false));
+    const int inicial = doc.ReadIntegerConfig(QStringLiteral("Inicial"), 0);
+    const int final = doc.ReadIntegerConfig(QStringLiteral("Final"), 0);
+    if (leitura::PosicoesValidas(inicial, final)) {
+        edInicial->SetText(QString::number(inicial));
+        edFinal->SetText(QString::number(final));
+        btSeparar->setEnabled(true);
+    }
+}
+
+void TConfiguradorForm::SalvarConfigPropria()
+{
+    TmConfig doc(fArquivoConfig, true, true);
+    doc.WriteIntegerConfig(QStringLiteral("Porta"), cbPort->ItemIndex());
+    doc.WriteIntegerConfig(QStringLiteral("Velocidade"), cbBaudRate->ItemIndex());
+    doc.WriteIntegerConfig(QStringLiteral("Paridade"), cbParity->ItemIndex());
+    doc.WriteIntegerConfig(QStringLiteral("Stopbits"), cbStopBits->ItemIndex());
+    doc.WriteIntegerConfig(QStringLiteral("Databits"), cbDataBits->ItemIndex());
+    doc.WriteIntegerConfig(QStringLiteral("Comando"), cbComando->ItemIndex());
+    doc.WriteBoolConfig(QStringLiteral("DuasCasas"), cbDuasCasas->isChecked());
+    doc.WriteIntegerConfig(QStringLiteral("Inicial"), edInicial->GetInteger());
+    doc.WriteIntegerConfig(QStringLiteral("Final"), edFinal->GetInteger());
+}
+
+void TConfiguradorForm::btCarregarConfigClick()
+{
+    const int escolha =
+        mDlg::Show({QStringLiteral("Hardware"), QStringLiteral("Selfcheckout"), QStringLiteral("Cancelar")},
+                   QStringLiteral("Carregar as configurações de qual arquivo?"), 1, QStringLiteral("Confirmação"),
+                   mtConfirmation, 0, 0, true);
+    if (escolha != 1 && escolha != 2)
+        return;
+    const QString arquivo = escolha == 1 ? kHardware : kSelfCheckout;
+    const QString secao = escolha == 1 ? QStringLiteral("Balanca") : QStringLiteral("BalancaConferencia");
+    {
+        TmConfig doc(arquivo, true, true);
+        const int porta = doc.ReadInteger(secao, QStringLiteral("PortaCOM"), 1);
+        if (porta >= 1 && porta <= 8)
+            cbPort->SetItemIndex(porta - 1);
+        SelecionaTexto(cbBaudRate, doc.ReadString(secao, QStringLiteral("Velocidade"), QStringLiteral("9600")),
+                       Qt::CaseInsensitive);
+        const QString paridade = doc.ReadString(secao, QStringLiteral("Paridade"), QStringLiteral("N"));
+        if (!paridade.isEmpty()) {
+            static const QString letras = QStringLiteral("NOEMS");
+            const qsizetype i = letras.indexOf(paridade[0]);
+            if (i >= 0)
+                cbParity->SetItemIndex(static_cast<int>(i));
+        }
+        const QString stop = doc.ReadString(secao, QStringLiteral("StopBits"), QStringLiteral("1"));
+        if (stop == QLatin1String("1"))
+            cbStopBits->SetItemIndex(0);
+        else if (stop == QLatin1String("2"))
+            cbStopBits->SetItemIndex(2);
+        SelecionaTexto(cbDataBits, doc.ReadString(secao, QStringLiteral("DataBits"), QStringLiteral("8")),
+                       Qt::CaseSensitive);
+        const QString comando = doc.ReadString(secao, QStringLiteral("ComandoPesar"), QString());
+        cbComando->SetItemIndex(cbComando->Items().indexOf(comando));
+        cbDuasCasas->setChecked(doc.ReadBool(secao, QStringLiteral("DuasCasas"), false));
+        edInicial->SetText(doc.ReadString(secao, QStringLiteral("PosicaoInicial"), QString()));
+        edFinal->SetText(doc.ReadString(secao, QStringLiteral("PosicaoFinal"), QString()));
+        edDelay->setValue(doc.ReadInteger(secao, QStringLiteral("Delay"), 250));
+        cbDinamico->setChecked(doc.ReadBool(secao, QStringLiteral("TamanhoDinamico"), false));
+        for (TAEdit *e : {edInicial, edFinal})
+            if (e->Text() == QLatin1String("0"))
+                e->SetText(QString());
+        AtualizarPosicoes();
+    }
+    mDlg::Informa(QStringLiteral("O arquivo ") + arquivo + QStringLiteral("\rFoi carregado com sucesso!"), true);
+}
+
+void TConfiguradorForm::btConfigClick()
+{
+    const int escolha =
+        mDlg::Show({QStringLiteral("Normal"), QStringLiteral("Conferência"), QStringLiteral("Cancelar")},
+                   QStringLiteral("Salvar configurações em C:\\Pelmora\\Config\\, em qual modelo?"), 1,
+                   QStringLiteral("Confirmação"), mtConfirmation, 0, 0, true);
+    if (escolha != 1 && escolha != 2)
+        return;
+    const bool normal = escolha == 1;
+    const QString arquivo = normal ? kHardware : kSelfCheckout;
+    const QString secao = normal ? QStringLiteral("Balanca") : QStringLiteral("BalancaConferencia");
+    // Every value is read before the document is touched: a list that is not a number
+    // stops the save with nothing written.
+    const int porta = plat::StrToInt(mStr::SomenteNumeros(cbPort->Text(), false));
+    const int velocidade = plat::StrToInt(cbBaudRate->Text());
+    const int dataBits = plat::StrToInt(cbDataBits->Text());
+    mDlg::InformaAbort(cbParity->Text().isEmpty(),
+                       QStringLiteral("Nenhuma paridade selecionada.\rEscolha a paridade em \"Paridade\"."), cbParity);
+    {
+        TmConfig doc(arquivo, true, true);
+        if (normal)
+            doc.WriteInteger(secao, QStringLiteral("Ativo"), 1);
+        doc.WriteInteger(secao, QStringLiteral("PortaCOM"), porta);
+        doc.WriteInteger(secao, QStringLiteral("Velocidade"), velocidade);
+        doc.WriteInteger(secao, QStringLiteral("DataBits"), dataBits);
+        doc.WriteString(secao, QStringLiteral("Paridade"), cbParity->Text().left(1));
+        doc.WriteString(secao, QStringLiteral("StopBits"), cbStopBits->Text());
+        doc.WriteString(secao, QStringLiteral("ComandoPesar"), cbComando->Text());
+        doc.WriteBool(secao, QStringLiteral("DuasCasas"), cbDuasCasas->isChecked());
+        doc.WriteInteger(secao, QStringLiteral("Delay"), edDelay->value());
+        doc.WriteBool(secao, QStringLiteral("TamanhoDinamico"), cbDinamico->isChecked());
+        if (cbDinamico->isChecked()) {
+            edInicial->SetText(QString());
+            edFinal->SetText(QString());
+        }
+        const int ini = edInicial->GetInteger();
+        const int fin = edFinal->GetInteger();
+        if (leitura::PosicoesValidas(ini, fin)) {
+            doc.WriteInteger(secao, QStringLiteral("PosicaoInicial"), ini);
+            doc.WriteInteger(secao, QStringLiteral("PosicaoFinal"), fin);
+        } else {
+            doc.WriteString(secao, QStringLiteral("PosicaoInicial"), QString());
+            doc.WriteString(secao, QStringLiteral("PosicaoFinal"), QString());
+        }
+    } // released here: saved, or the document reports why not
+    mDlg::Informa(QStringLiteral("O arquivo ") + arquivo + QStringLiteral("\rFoi atualizado com sucesso!"), true);
 }
 
 void TConfiguradorForm::closeEvent(QCloseEvent *event)

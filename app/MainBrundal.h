@@ -23,8 +23,10 @@ class TConfiguradorForm : public QWidget {
 public:
     using ComPortFactory = std::function<std::unique_ptr<TComPort>()>;
 
-    // The factory makes the serial component; tests may hand in a scripted one.
-    explicit TConfiguradorForm(QWidget *parent = nullptr, ComPortFactory factory = {});
+    // The factory makes the serial component; tests may hand in a scripted one. The own
+    // settings file is "Brundal.vqd" in the executable's folder unless another is given.
+    explicit TConfiguradorForm(QWidget *parent = nullptr, ComPortFactory factory = {},
+                               const QString &arquivoConfig = QString());
     ~TConfiguradorForm() override;
 
     // Controls, by their design names.
@@ -56,6 +58,10 @@ public:
     void btSepararClick();
     void btZerarClick();
     void btZelpClick();
+    void btCarregarConfigClick();
+    void btConfigClick();
+
+    const QString &ArquivoConfig() const { return fArquivoConfig; }
 
     void AddLog(const QString &texto);
     void AplicarConfigPorta();
@@ -68,9 +74,9 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
 
-    // Seams for the tool's own settings file: loaded at creation, saved at close.
-    virtual void CarregarConfigPropria() {}
-    virtual void SalvarConfigPropria() {}
+    // The tool's own settings file: loaded at creation, saved at close.
+    void CarregarConfigPropria();
+    void SalvarConfigPropria();
 
 private:
     void CriarControles();
@@ -87,4 +93,5 @@ private:
     // "Fechar COM" and by closing, so a reading that ends never re-arms a stopped timer.
     bool fAutomaticoAtivo = false;
     bool fFechado = false;
+    QString fArquivoConfig;
 };

@@ -7,6 +7,7 @@
 #include "ComandoZerar.h"
 #include "LeituraPeso.h"
 #include "MainBrundal.h"
+#include "Paths.h"
 #include "ScaleSimulator.h"
 #include "mMensagemPlus.h"
 #include "support/ModalAnswer.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -43,6 +45,37 @@ bool RequireEnvironment(const QString &why)
     return false;
 }
 
+// Answers the next modal windows in turn (by caption or name), recording what each showed.
+void AnswerInTurn(QStringList answers, QList<ModalSeen> *seen)
+{
+    if (answers.isEmpty())
+        return;
+    const QString first = answers.takeFirst();
+    WhenModal([answers, seen, first](QWidget *w) {
+        ModalSeen s;
+        s.shown = true;
+        s.title = w->windowTitle();
+        s.texts = Texts(w);
+        seen->append(s);
+        AnswerInTurn(answers, seen);
+        ClickButton(w, first);
+    });
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
 } // namespace
 
 class TestApp : public QObject {
@@ -52,11 +85,13 @@ private:
     QTemporaryDir prefix;
     std::unique_ptr<scalesim::ScaleSimulator> sim;
     QString com1;
+    QString own; // the window's own settings file, fresh for every test
+    QString ownNative;
 
     // A window connected to the simulated scale on COM1 with a short delay.
     std::unique_ptr<TConfiguradorForm> Connected(int delay = 100)
     {
-        auto f = std::make_unique<TConfiguradorForm>();
+        auto f = std::make_unique<TConfiguradorForm>(nullptr, TConfiguradorForm::ComPortFactory{}, own);
         f->edDelay->setValue(delay);
         f->btnConnect->click();
         return f;
@@ -82,6 +117,11 @@ private Q_SLOTS:
 
     void init()
     {
+        ownNative = prefix.path() + u"/own/Brundal.vqd"_s;
+        QDir().mkpath(prefix.path() + u"/own"_s);
+        QFile::remove(ownNative);
+        own = plat::ToWindowsPath(ownNative);
+        QDir(prefix.path() + u"/drive_c"_s).removeRecursively();
         sim = std::make_unique<scalesim::ScaleSimulator>();
         QString error;
         if (!sim->Start(com1, &error)) {
@@ -241,7 +281,7 @@ private Q_SLOTS:
 
     void startsWithDefaults()
     {
-        TConfiguradorForm f;
+        TConfiguradorForm f(nullptr, {}, own);
         QString threeParts = QString::fromUtf8(PROJECT_VERSION_TEXT);
         threeParts.truncate(threeParts.lastIndexOf(u'.'));
         QCOMPARE(f.windowTitle(), u"Kestrova Configurador de Balança - "_s + threeParts);
@@ -325,7 +365,7 @@ private Q_SLOTS:
     {
         // COM5 is linked to a device that does not exist.
         QVERIFY(QFile::link(u"/nonexistent/ttyX"_s, prefix.path() + u"/dosdevices/com5"_s));
-        TConfiguradorForm f;
+        TConfiguradorForm f(nullptr, {}, own);
         f.cbPort->SetItemIndex(4);
         testsupport::ModalSeen seen;
         testsupport::AnswerNextModal(seen, u"OK"_s);
@@ -345,7 +385,7 @@ private Q_SLOTS:
         other.SetComNumber(1);
         other.InitPort();
         QVERIFY(other.Open());
-        TConfiguradorForm f;
+        TConfiguradorForm f(nullptr, {}, own);
         testsupport::ModalSeen seen;
         testsupport::AnswerNextModal(seen, u"OK"_s);
         f.btnConnect->click();
@@ -557,7 +597,7 @@ private Q_SLOTS:
         QVERIFY(seen.texts.join(u' ').contains(u"comando"_s));
         QVERIFY(!sim->WaitForReceived(1, 150));
 
-        TConfiguradorForm g;
+        TConfiguradorForm g(nullptr, {}, own);
         g.cbParity->SetItemIndex(-1);
         testsupport::ModalSeen seen2;
         testsupport::AnswerNextModal(seen2, u"OK"_s);
@@ -570,7 +610,7 @@ private Q_SLOTS:
 
     void stopBitsOneAndAHalfOpens()
     {
-        TConfiguradorForm f;
+        TConfiguradorForm f(nullptr, {}, own);
         f.cbStopBits->SetItemIndex(1);
         f.btnConnect->click();
         QVERIFY(f.SerialBalanca()->Open());
@@ -595,7 +635,7 @@ private Q_SLOTS:
         QFETCH(QString, ini);
         QFETCH(QString, fin);
         QFETCH(bool, enabled);
-        TConfiguradorForm f;
+        TConfiguradorForm f(nullptr, {}, own);
         f.edInicial->SetText(ini);
         f.edFinal->SetText(fin);
         QCOMPARE(f.btSeparar->isEnabled(), enabled);
@@ -603,7 +643,7 @@ private Q_SLOTS:
 
     void dynamicBoxClearsPositionsEvenClosed()
     {
-        TConfiguradorForm f;
+        TConfiguradorForm f(nullptr, {}, own);
         f.edInicial->SetText(u"4"_s);
         f.edFinal->SetText(u"9"_s);
         QVERIFY(f.btSeparar->isEnabled());
@@ -637,7 +677,7 @@ private Q_SLOTS:
         QFETCH(QString, ini);
         QFETCH(QString, fin);
         QFETCH(QString, message);
-        TConfiguradorForm f;
+        TConfiguradorForm f(nullptr, {}, own);
         if (!raw.isEmpty())
             f.MostrarModoBruto(raw);
         f.edInicial->SetText(ini);
@@ -686,7 +726,7 @@ private Q_SLOTS:
         QFETCH(QString, question);
         QFETCH(bool, boxEnabledAfter);
         for (const bool yes : {true, false}) {
-            TConfiguradorForm f;
+            TConfiguradorForm f(nullptr, {}, own);
             f.show();
             f.MostrarModoBruto(raw);
             f.edInicial->SetText(u"4"_s);
@@ -720,7 +760,7 @@ private Q_SLOTS:
 
     void separarZeroWeightWarns()
     {
-        TConfiguradorForm f;
+        TConfiguradorForm f(nullptr, {}, own);
         f.MostrarModoBruto(u"ST   0000 kg"_s);
         f.edInicial->SetText(u"4"_s);
         f.edFinal->SetText(u"9"_s);
@@ -743,7 +783,7 @@ private Q_SLOTS:
 
     void equalPositionsAccepted()
     {
-        TConfiguradorForm f;
+        TConfiguradorForm f(nullptr, {}, own);
         f.MostrarModoBruto(u"ST 001234 kg"_s);
         f.edInicial->SetText(u"9"_s);
         f.edFinal->SetText(u"9"_s);
@@ -847,7 +887,7 @@ private Q_SLOTS:
 
     void zeroHelpText()
     {
-        TConfiguradorForm f;
+        TConfiguradorForm f(nullptr, {}, own);
         QString body, caption;
         WhenModal([&](QWidget *w) {
             caption = w->windowTitle();
@@ -858,6 +898,259 @@ private Q_SLOTS:
         QCOMPARE(caption, u"Informação"_s);
         QCOMPARE(body,
                  u"Para enviar caracteres especiais use ().\nPor exemplo para enviar 'Z'#13#10 use: \nZ(13)(10)"_s);
+    }
+    // --- the settings files ---
+
+    void firstRunWritesTheOwnSettings()
+    {
+        {
+            TConfiguradorForm f(nullptr, {}, own);
+            QCOMPARE(f.cbPort->Text(), u"COM1"_s);
+            QVERIFY(!QFileInfo::exists(ownNative));
+            f.close();
+        }
+        QCOMPARE(ReadAll(ownNative), QByteArray("[Config]\r\nPorta=0\r\nVelocidade=3\r\nParidade=0\r\nStopbits=0\r\n"
+                                                "Databits=3\r\nComando=0\r\nDuasCasas=0\r\nInicial=0\r\nFinal=0\r\n"));
+    }
+
+    void ownSettingsLoad_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("baud");
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<bool>("separar");
+        QTest::newRow("valid positions") << QByteArray("[Config]\r\nPorta=2\r\nInicial=4\r\nFinal=9\r\n") << u"COM3"_s
+                                         << u"9600"_s << u"4"_s << true;
+        QTest::newRow("reversed positions")
+            << QByteArray("[config]\nInicial=5\nFinal=3\n") << u"COM1"_s << u"9600"_s << u""_s << false;
+        QTest::newRow("position outside the list")
+            << QByteArray("[Config]\r\nVelocidade=-1\r\nPorta=99\r\n") << u""_s << u""_s << u""_s << false;
+    }
+    void ownSettingsLoad()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, port);
+        QFETCH(QString, baud);
+        QFETCH(QString, ini);
+        QFETCH(bool, separar);
+        WriteAll(ownNative, file);
+        TConfiguradorForm f(nullptr, {}, own);
+        QCOMPARE(f.cbPort->Text(), port);
+        QCOMPARE(f.cbBaudRate->Text(), baud);
+        QCOMPARE(f.edInicial->Text(), ini);
+        QCOMPARE(f.btSeparar->isEnabled(), separar);
+    }
+
+    void savesAndLoadsTheFrontEndFile()
+    {
+        const QString hardware = prefix.path() + u"/drive_c/Pelmora/config/Hardware.vqd"_s;
+        // Other sections and comments of the front end's file survive.
+        WriteAll(hardware, "; front end\r\n[Geral]\r\nLoja=12\r\n\r\n[Balanca]\r\nModelo=X\r\n");
+        {
+            TConfiguradorForm f(nullptr, {}, own);
+            f.cbPort->SetItemIndex(2);
+            f.cbBaudRate->SetItemIndex(2);
+            f.cbParity->SetItemIndex(2);
+            f.cbStopBits->SetItemIndex(1);
+            f.cbDataBits->SetItemIndex(3);
+            f.cbComando->SetItemIndex(2);
+            f.cbDuasCasas->setChecked(true);
+            f.edDelay->setValue(300);
+            f.edInicial->SetText(u"4"_s);
+            f.edFinal->SetText(u"9"_s);
+            QList<ModalSeen> seen;
+            AnswerInTurn({u"Normal"_s, u"OK"_s}, &seen);
+            f.btConfigClick();
+            QCOMPARE(seen.size(), 2);
+            QCOMPARE(seen[0].title, u"Confirmação"_s);
+            QVERIFY(seen[0].texts.contains(u"Salvar configurações em C:\\Pelmora\\Config\\, em qual modelo?"_s));
+            QVERIFY(
+                seen[1].texts.contains(u"O arquivo c:\\Pelmora\\config\\Hardware.vqd\nFoi atualizado com sucesso!"_s));
+        }
+        QCOMPARE(
+            ReadAll(hardware),
+            QByteArray("; front end\r\n[Geral]\r\nLoja=12\r\n\r\n[Balanca]\r\nModelo=X\r\nAtivo=1\r\nPortaCOM=3\r\n"
+                       "Velocidade=4800\r\nDataBits=8\r\nParidade=E\r\nStopBits=1.5\r\nComandoPesar=W\r\n"
+                       "DuasCasas=1\r\nDelay=300\r\nTamanhoDinamico=0\r\nPosicaoInicial=4\r\nPosicaoFinal=9\r\n"));
+
+        TConfiguradorForm g(nullptr, {}, own);
+        g.cbStopBits->SetItemIndex(2); // "1.5" is not recognised: the stop bits shown stay
+        QList<ModalSeen> seen;
+        AnswerInTurn({u"Hardware"_s, u"OK"_s}, &seen);
+        g.btCarregarConfigClick();
+        QCOMPARE(seen.size(), 2);
+        QVERIFY(seen[1].texts.contains(u"O arquivo c:\\Pelmora\\config\\Hardware.vqd\nFoi carregado com sucesso!"_s));
+        QCOMPARE(g.cbPort->Text(), u"COM3"_s);
+        QCOMPARE(g.cbBaudRate->Text(), u"4800"_s);
+        QCOMPARE(g.cbParity->Text(), u"Even"_s);
+        QCOMPARE(g.cbStopBits->Text(), u"2"_s);
+        QCOMPARE(g.cbDataBits->Text(), u"8"_s);
+        QCOMPARE(g.cbComando->Text(), u"W"_s);
+        QVERIFY(g.cbDuasCasas->isChecked());
+        QCOMPARE(g.edDelay->value(), 300);
+        QCOMPARE(g.edInicial->Text(), u"4"_s);
+        QCOMPARE(g.edFinal->Text(), u"9"_s);
+    }
+
+    void frontEndLoadCases_data()
+    {
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("dataBits");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<bool>("dynamic");
+        QTest::newRow("data bits 7") << QByteArray("DataBits=7\r\nComandoPesar=5\r\n") << u"COM1"_s << u"7"_s << u"5"_s
+                                     << u""_s << false;
+        QTest::newRow("unknown command") << QByteArray("ComandoPesar=X\r\n") << u"COM1"_s << u"8"_s << u""_s << u""_s
+                                         << false;
+        QTest::newRow("port 12 keeps the list")
+            << QByteArray("PortaCOM=12\r\nComandoPesar=4\r\n") << u"COM2"_s << u"8"_s << u"4"_s << u""_s << false;
+        QTest::newRow("zero positions") << QByteArray("ComandoPesar=4\r\nPosicaoInicial=0\r\nPosicaoFinal=0\r\n")
+                                        << u"COM1"_s << u"8"_s << u"4"_s << u""_s << false;
+        QTest::newRow("dynamic size") << QByteArray("ComandoPesar=4\r\nTamanhoDinamico=1\r\nPosicaoInicial=4\r\n")
+                                      << u"COM1"_s << u"8"_s << u"4"_s << u""_s << true;
+        QTest::newRow("positions") << QByteArray("ComandoPesar=4\r\nPosicaoInicial=3\r\n") << u"COM1"_s << u"8"_s
+                                   << u"4"_s << u"3"_s << false;
+    }
+    void frontEndLoadCases()
+    {
+        QFETCH(QByteArray, section);
+        QFETCH(QString, port);
+        QFETCH(QString, dataBits);
+        QFETCH(QString, command);
+        QFETCH(QString, ini);
+        QFETCH(bool, dynamic);
+        const QString self = prefix.path() + u"/drive_c/Pelmora/config/SelfCheckout.vqd"_s;
+        WriteAll(self, "[BalancaConferencia]\r\n" + section);
+        const QByteArray before = ReadAll(self);
+        TConfiguradorForm f(nullptr, {}, own);
+        f.cbPort->SetItemIndex(1); // a missing "PortaCOM" reads as 1
+        QList<ModalSeen> seen;
+        AnswerInTurn({u"Selfcheckout"_s, u"OK"_s}, &seen);
+        f.btCarregarConfigClick();
+        QCOMPARE(f.cbPort->Text(), port);
+        QCOMPARE(f.cbDataBits->Text(), dataBits);
+        QCOMPARE(f.cbComando->Text(), command);
+        QCOMPARE(f.edInicial->Text(), ini);
+        QCOMPARE(f.cbDinamico->isChecked(), dynamic);
+        QCOMPARE(f.edInicial->isEnabled(), !dynamic);
+        if (dynamic)
+            QVERIFY(f.btConfig->isEnabled());
+        QCOMPARE(ReadAll(self), before); // loading never writes
+    }
+
+    void missingFrontEndFileLoadsDefaults()
+    {
+        TConfiguradorForm f(nullptr, {}, own);
+        f.cbPort->SetItemIndex(4);
+        f.cbParity->SetItemIndex(3);
+        QList<ModalSeen> seen;
+        AnswerInTurn({u"Hardware"_s, u"OK"_s}, &seen);
+        f.btCarregarConfigClick();
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(f.cbPort->Text(), u"COM1"_s);
+        QCOMPARE(f.cbParity->Text(), u"None"_s);
+        QCOMPARE(f.cbComando->ItemIndex(), -1);
+        QCOMPARE(f.edDelay->value(), 250);
+        QVERIFY(!QFileInfo::exists(prefix.path() + u"/drive_c/Pelmora/config/Hardware.vqd"_s));
+    }
+
+    void savingDynamicWritesEmptyPositions()
+    {
+        const QString self = prefix.path() + u"/drive_c/Pelmora/config/SelfCheckout.vqd"_s;
+        QDir().mkpath(QFileInfo(self).absolutePath());
+        TConfiguradorForm f(nullptr, {}, own);
+        f.edInicial->SetText(u"4"_s);
+        f.edFinal->SetText(u"9"_s);
+        f.cbDinamico->setChecked(true);
+        QList<ModalSeen> seen;
+        AnswerInTurn({u"Conferência"_s, u"OK"_s}, &seen);
+        f.btConfigClick();
+        const QByteArray bytes = ReadAll(self);
+        QVERIFY2(bytes.startsWith("[BalancaConferencia]\r\nPortaCOM=1\r\n"), bytes.constData());
+        QVERIFY(bytes.contains("TamanhoDinamico=1\r\nPosicaoInicial=\r\nPosicaoFinal=\r\n"));
+        QVERIFY(!bytes.contains("Ativo"));
+        QVERIFY(f.edInicial->Text().isEmpty() && f.edFinal->Text().isEmpty());
+    }
+
+    void savingRefusalsWriteNothing()
+    {
+        const QString hardware = prefix.path() + u"/drive_c/Pelmora/config/Hardware.vqd"_s;
+        TConfiguradorForm f(nullptr, {}, own);
+        // Cancelled: nothing.
+        QList<ModalSeen> seen;
+        AnswerInTurn({u"Cancelar"_s}, &seen);
+        f.btConfigClick();
+        QCOMPARE(seen.size(), 1);
+        QVERIFY(!QFileInfo::exists(hardware));
+        // No parity: refused with a warning, nothing written.
+        QDir().mkpath(QFileInfo(hardware).absolutePath());
+        f.cbParity->SetItemIndex(-1);
+        seen.clear();
+        AnswerInTurn({u"Normal"_s, u"OK"_s}, &seen);
+        f.btConfig->setEnabled(true);
+        f.btConfig->click();
+        QTRY_COMPARE(seen.size(), 2);
+        QCOMPARE(seen[1].title, u"Atenção"_s);
+        QVERIFY(!QFileInfo::exists(hardware));
+        // No port digits: the conversion error, nothing written.
+        f.cbParity->SetItemIndex(0);
+        f.cbPort->SetItemIndex(-1);
+        seen.clear();
+        AnswerInTurn({u"Normal"_s, u"OK"_s}, &seen);
+        f.btConfig->click();
+        QTRY_COMPARE(seen.size(), 2);
+        QVERIFY(!QFileInfo::exists(hardware));
+    }
+
+    void savingIntoAMissingFolderReportsAndGoesOn()
+    {
+        TConfiguradorForm f(nullptr, {}, own);
+        QList<ModalSeen> seen;
+        AnswerInTurn({u"Normal"_s, u"OK"_s, u"OK"_s}, &seen);
+        f.btConfigClick();
+        QCOMPARE(seen.size(), 3);
+        QCOMPARE(seen[1].title, u"Erro"_s);
+        QVERIFY(seen[1].texts.contains(u"TmConfig.Destroy"_s));
+        QVERIFY(seen[2].texts.contains(u"O arquivo c:\\Pelmora\\config\\Hardware.vqd\nFoi atualizado com sucesso!"_s));
+    }
+
+    void endToEndAgainstTheScale()
+    {
+        QDir().mkpath(prefix.path() + u"/drive_c/Pelmora/config"_s);
+        Answer("\x02ST 001234 kg\r");
+        {
+            auto f = Connected(100);
+            f->btModoDebug->click();
+            QCOMPARE(f->MemoBruto->toPlainText().section(u'\n', 0, 0), u"ST 001234 kg"_s);
+            f->edInicial->SetText(u"4"_s);
+            f->edFinal->SetText(u"9"_s);
+            QList<ModalSeen> seen;
+            AnswerInTurn({u"Sim"_s}, &seen);
+            f->btSeparar->click();
+            QVERIFY(f->btConfig->isEnabled());
+            seen.clear();
+            AnswerInTurn({u"Normal"_s, u"OK"_s}, &seen);
+            f->btConfig->click();
+            QCOMPARE(seen.size(), 2);
+            f->close();
+        }
+        // A restart: the own settings bring the positions back, and so does the front end's file.
+        auto g = std::make_unique<TConfiguradorForm>(nullptr, TConfiguradorForm::ComPortFactory{}, own);
+        QCOMPARE(g->edInicial->Text(), u"4"_s);
+        g->edInicial->SetText(QString());
+        g->edFinal->SetText(QString());
+        QList<ModalSeen> seen;
+        AnswerInTurn({u"Hardware"_s, u"OK"_s}, &seen);
+        g->btCarregarConfigClick();
+        QCOMPARE(g->edInicial->Text(), u"4"_s);
+        QCOMPARE(g->edFinal->Text(), u"9"_s);
+        g->edDelay->setValue(100);
+        g->btnConnect->click();
+        g->btEnviar->click();
+        QCOMPARE(g->lbPesoLido->text(), u"1,234"_s);
     }
 };
 

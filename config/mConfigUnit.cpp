@@ -1,0 +1,852 @@
+#include "mConfigUnit.h"
+
+#include "CodePage.h"
+#include "DateFormat.h"
+#include "Exceptions.h"
+#include "NumberFormat.h"
+#include "Paths.h"
+#include "mMensagem.h"
+#include "mString.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringEncoder>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr qint64 TamanhoMaximo = 20'000'000;
+const QString SecaoConfig = u"Config"_s;
+const QString PadraoData = u"DD/MM/YYYY"_s;
+const QString PadraoDataHora = u"DD/MM/YYYY HH:NN:SS"_s;
+const QString PadraoHora = u"HH:NN:SS"_s;
+
+constexpr char MarcaUtf8[] = "\xEF\xBB\xBF";
+constexpr char MarcaUtf16LE[] = "\xFF\xFE";
+constexpr char MarcaUtf16BE[] = "\xFE\xFF";
+
+// Empty, or only characters of code 32 or less.
+bool EmBranco(QStringView linha)
+{
+    for (QChar c : linha)
+        if (c.unicode() > 32)
+            return false;
+    return true;
+}
+
+int DigitoHex(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    return -1;
+}
+
+// The extension as the classic path routines see it: from the last "." after the last
+// "\" or ":".
+qsizetype PosicaoExtensao(const QString &arquivo)
+{
+    for (qsizetype i = arquivo.size() - 1; i >= 0; --i) {
+        const QChar c = arquivo[i];
+        if (c == u'.')
+            return i;
+        if (c == u'\\' || c == u':')
+            break;
+    }
+    return -1;
+}
+
+QString Cabecalho(const QString &Secao)
+{
+    return u'[' + Secao.toUpper() + u']';
+}
+
+// FNV-1a over UTF-16 code units; 0 stays free to mean "none".
+constexpr quint32 HashInicio = 2166136261u;
+inline quint32 HashPasso(quint32 h, char16_t u)
+{
+    return (h ^ u) * 16777619u;
+}
+
+quint32 HashDeMaiusculas(QStringView maiusc)
+{
+    quint32 h = HashInicio;
+    for (QChar c : maiusc)
+        h = HashPasso(h, c.unicode());
+    return h | 1u;
+}
+
+// The hash of the upper-cased text, without building it when the text is ASCII.
+quint32 HashMaiusc(QStringView texto)
+{
+    quint32 h = HashInicio;
+    for (QChar c : texto) {
+        char16_t u = c.unicode();
+        if (u >= 0x80)
+            return HashDeMaiusculas(texto.toString().toUpper());
+        if (u >= u'a' && u <= u'z')
+            u -= 32;
+        h = HashPasso(h, u);
+    }
+    return h | 1u;
+}
+
+// Whether the text, upper-cased, equals maiusc (already upper-cased).
+bool IgualMaiusc(QStringView texto, QStringView maiusc)
+{
+    if (texto.size() == maiusc.size()) {
+        qsizetype i = 0;
+        for (; i < texto.size(); ++i) {
+            char16_t u = texto[i].unicode();
+            if (u >= 0x80)
+                break;
+            if (u >= u'a' && u <= u'z')
+                u -= 32;
+            // An ASCII prefix upper-cases in place, so a difference here is final.
+            if (u != maiusc[i].unicode())
+                return false;
+        }
+        if (i == texto.size())
+            return true;
+    }
+    return texto.toString().toUpper() == maiusc;
+}
+
+quint32 HashNome(QStringView linha)
+{
+    const qsizetype igual = linha.indexOf(u'=');
+    return igual < 0 ? 0 : HashMaiusc(linha.first(igual));
+}
+
+quint32 HashCabecalho(QStringView linha)
+{
+    return !linha.isEmpty() && linha[0] == u'[' ? HashMaiusc(linha) : 0;
+}
+
+// Eight bytes at a time: every line of a load passes here.
+bool Ascii(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const std::size_t n = static_cast<std::size_t>(bytes.size());
+    quint64 acumulado = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 palavra;
+        std::memcpy(&palavra, p + i, 8);
+        acumulado |= palavra;
+    }
+    quint64 resto = 0;
+    if (i < n) // an empty line may have no data pointer at all
+        std::memcpy(&resto, p + i, n - i);
+    return ((acumulado | resto) & 0x8080808080808080ull) == 0;
+}
+
+// Narrows the line into out and tells whether it was all ASCII, the same bytes in the
+// code page; otherwise out holds scrap to be overwritten. One pass, sixteen characters at
+// a time where the processor allows: on a large document this loop is most of a save.
+bool CopiaAscii(QStringView linha, char *out)
+{
+    const char16_t *src = linha.utf16();
+    const qsizetype n = linha.size();
+    qsizetype i = 0;
+    char16_t acumulado = 0;
+#if defined(__SSE2__)
+    __m128i bits = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i + 8));
+        bits = _mm_or_si128(bits, _mm_or_si128(a, b));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(a, b));
+    }
+    const __m128i altos = _mm_and_si128(bits, _mm_set1_epi16(static_cast<short>(0xFF80)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(altos, _mm_setzero_si128())) != 0xFFFF)
+        return false;
+#endif
+    for (; i < n; ++i) {
+        acumulado |= src[i];
+        out[i] = static_cast<char>(src[i]);
+    }
+    return acumulado < 0x80;
+}
+
+QByteArray LeArquivo(const QString &nativo, const QString &arquivo)
+{
+    QFile f(nativo);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EFOpenError(u"Não foi possível abrir o arquivo %1: %2"_s.arg(arquivo, f.errorString()), arquivo);
+    QByteArray dados = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw EInOutError(u"Erro ao ler o arquivo %1: %2"_s.arg(arquivo, f.errorString()), arquivo);
+    return dados;
+}
+
+} // namespace
+
+TmConfig::TmConfig(const QString &Arquivo, bool CarregarArquivoExistenteParaUpdate, bool ValidarTamanhoArquivo)
+{
+    const QString nativo = plat::ToNativePath(Arquivo);
+    const QFileInfo info(nativo);
+    const bool existe = info.exists() && !info.isDir();
+
+    if (ValidarTamanhoArquivo && existe) {
+        const qsizetype ponto = PosicaoExtensao(Arquivo);
+        const bool isento = ponto >= 0 && Arquivo.mid(ponto).toLower() == u".tot"_s;
+        if (!isento && info.size() > TamanhoMaximo)
+            throw Exception(u"O arquivo "_s + Arquivo +
+                            u" tem mais do que 20 mb e não pode ser aberto como arquivo de configuração"_s);
+    }
+
+    fArquivo = Arquivo;
+    if (CarregarArquivoExistenteParaUpdate && existe) {
+        if (ValidarTamanhoArquivo)
+            CarregaInteiro(nativo, Arquivo, false);
+        else
+            CarregaPorLinha(nativo, Arquivo);
+        TotalLinhas = static_cast<int>(fLista.size());
+        RetiraMarca();
+    }
+}
+
+TmConfig::TmConfig(const QString &Arquivo, TEncoding Encoding) : fArquivo(Arquivo)
+{
+    const QString nativo = plat::ToNativePath(Arquivo);
+    const QFileInfo info(nativo);
+    if (info.exists() && !info.isDir()) {
+        fEncoding = Encoding;
+        CarregaInteiro(nativo, Arquivo, true);
+        TotalLinhas = static_cast<int>(fLista.size());
+        RetiraMarca();
+    }
+}
+
+TmConfig::TmConfig(const QStringList &aLista)
+{
+    QString texto;
+    for (const QString &linha : aLista)
+        texto += linha + u"\r\n"_s;
+    DivideTexto(texto);
+    TotalLinhas = static_cast<int>(aLista.size());
+    RetiraMarca();
+}
+
+TmConfig::~TmConfig()
+{
+    if (!fModificado)
+        return;
+    try {
+        SalvaRelatando(u"TmConfig.Destroy"_s, fArquivo);
+    } catch (...) {
+        // Nothing may leave a destructor; the report itself could not be shown.
+    }
+}
+
+// --- loading ---
+
+void TmConfig::CarregaInteiro(const QString &nativo, const QString &arquivo, bool encodingFixo)
+{
+    const QByteArray dados = LeArquivo(nativo, arquivo);
+    QByteArrayView corpo(dados);
+    const auto marca = [&corpo](const char *m, qsizetype n) { return corpo.startsWith(QByteArrayView(m, n)); };
+
+    if (encodingFixo) {
+        if (fEncoding == TEncoding::Utf8 && marca(MarcaUtf8, 3))
+            corpo = corpo.sliced(3);
+        else if (fEncoding == TEncoding::Utf16LE && marca(MarcaUtf16LE, 2))
+            corpo = corpo.sliced(2);
+        else if (fEncoding == TEncoding::Utf16BE && marca(MarcaUtf16BE, 2))
+            corpo = corpo.sliced(2);
+    } else if (marca(MarcaUtf8, 3)) {
+        fEncoding = TEncoding::Utf8;
+        corpo = corpo.sliced(3);
+    } else if (marca(MarcaUtf16LE, 2)) {
+        fEncoding = TEncoding::Utf16LE;
+        corpo = corpo.sliced(2);
+    } else if (marca(MarcaUtf16BE, 2)) {
+        fEncoding = TEncoding::Utf16BE;
+        corpo = corpo.sliced(2);
+    } else {
+        fEncoding = TEncoding::Ansi;
+    }
+
+    if (fEncoding == TEncoding::Utf16LE || fEncoding == TEncoding::Utf16BE) {
+        const auto e = fEncoding == TEncoding::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+        const QString texto = QStringDecoder(e, QStringConverter::Flag::Stateless).decode(corpo);
+        DivideTexto(texto);
+    } else {
+        // CR and LF are single bytes in both encodings and never inside a character, so
+        // the bytes are split first and each line decoded straight into its string.
+        DivideBytes(corpo, false);
+    }
+}
+
+void TmConfig::CarregaPorLinha(const QString &nativo, const QString &arquivo)
+{
+    DivideBytes(LeArquivo(nativo, arquivo), true);
+}
+
+void TmConfig::DivideBytes(QByteArrayView bytes, bool apenasLf)
+{
+    // Whole file: CR LF, a lone LF and a lone CR each end a line. Text-file reading
+    // (apenasLf): a line ends at LF, a CR just before it goes with it, any other CR stays
+    // in the text. An end after the last line adds none either way.
+    const char *p = bytes.data();
+    const qsizetype n = bytes.size();
+    const bool utf8 = fEncoding == TEncoding::Utf8 && !apenasLf;
+    const auto decodifica = [utf8](QByteArrayView linha) {
+        if (utf8)
+            return QString::fromUtf8(linha);
+        // ASCII is the same in the code page; the rest goes through its table.
+        return Ascii(linha) ? QString::fromLatin1(linha) : plat::AnsiToString(linha.toByteArray());
+    };
+    // Settings lines run to a few dozen bytes; growing the list from empty would copy it
+    // many times over on a large file.
+    fLista.reserve(fLista.size() + n / 32 + 1);
+    qsizetype inicio = 0;
+    while (inicio < n) {
+        const void *lf = std::memchr(p + inicio, '\n', static_cast<std::size_t>(n - inicio));
+        const qsizetype fimLf = lf ? static_cast<const char *>(lf) - p : n;
+        qsizetype fim = fimLf;
+        qsizetype proximo = fimLf + 1;
+        if (apenasLf) {
+            if (fim > inicio && p[fim - 1] == '\r')
+                --fim;
+        } else if (const void *cr = std::memchr(p + inicio, '\r', static_cast<std::size_t>(fimLf - inicio))) {
+            fim = static_cast<const char *>(cr) - p;
+            proximo = fim + 1 < n && p[fim + 1] == '\n' ? fim + 2 : fim + 1;
+        }
+        fLista.append(decodifica(QByteArrayView(p + inicio, fim - inicio)));
+        inicio = proximo;
+    }
+}
+
+void TmConfig::DivideTexto(QStringView texto)
+{
+    qsizetype inicio = 0;
+    const qsizetype n = texto.size();
+    while (inicio < n) {
+        qsizetype lf = texto.indexOf(u'\n', inicio);
+        if (lf < 0)
+            lf = n;
+        qsizetype fim = texto.sliced(inicio, lf - inicio).indexOf(u'\r');
+        fim = fim < 0 ? lf : inicio + fim;
+        fLista.append(texto.sliced(inicio, fim - inicio).toString());
+        inicio = fim + 1 < n && texto[fim] == u'\r' && texto[fim + 1] == u'\n' ? fim + 2 : fim + 1;
+    }
+}
+
+void TmConfig::RetiraMarca()
+{
+    // A UTF-8 mark read through the ANSI code page; a first line of only the mark stays.
+    if (fLista.isEmpty())
+        return;
+    const QString &primeira = fLista.first();
+    if (primeira.size() > 3 && primeira[0] == QChar(0xEF) && primeira[1] == QChar(0xBB) && primeira[2] == QChar(0xBF))
+        TrocaLinha(0, primeira.mid(3));
+}
+
+// --- line bookkeeping ---
+
+void TmConfig::GaranteIndice() const
+{
+    // Built by the first lookup, so a document that is only loaded and saved never
+    // upper-cases a line.
+    if (fIndicePronto)
+        return;
+    const std::size_t n = static_cast<std::size_t>(fLista.size());
+    fHashNome.resize(n);
+    fHashCabecalho.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const QString &linha = fLista[static_cast<qsizetype>(i)];
+        fHashNome[i] = HashNome(linha);
+        fHashCabecalho[i] = HashCabecalho(linha);
+    }
+    fIndicePronto = true;
+}
+
+void TmConfig::InsereLinha(qsizetype indice, const QString &linha)
+{
+    fLista.insert(indice, linha);
+    if (fIndicePronto) {
+        fHashNome.insert(fHashNome.begin() + indice, HashNome(linha));
+        fHashCabecalho.insert(fHashCabecalho.begin() + indice, HashCabecalho(linha));
+    }
+}
+
+void TmConfig::TrocaLinha(qsizetype indice, const QString &linha)
+{
+    fLista[indice] = linha;
+    if (fIndicePronto) {
+        fHashNome[static_cast<std::size_t>(indice)] = HashNome(linha);
+        fHashCabecalho[static_cast<std::size_t>(indice)] = HashCabecalho(linha);
+    }
+}
+
+void TmConfig::RemoveLinhas(qsizetype inicio, qsizetype quantidade)
+{
+    fLista.remove(inicio, quantidade);
+    if (fIndicePronto) {
+        fHashNome.erase(fHashNome.begin() + inicio, fHashNome.begin() + inicio + quantidade);
+        fHashCabecalho.erase(fHashCabecalho.begin() + inicio, fHashCabecalho.begin() + inicio + quantidade);
+    }
+}
+
+// --- lookups ---
+
+qsizetype TmConfig::FindSectionLine(const QString &Secao) const
+{
+    GaranteIndice();
+    const QString alvo = Cabecalho(Secao);
+    const quint32 hash = HashDeMaiusculas(alvo);
+    const std::size_t n = fHashCabecalho.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (fHashCabecalho[i] == hash && IgualMaiusc(fLista[static_cast<qsizetype>(i)], alvo))
+            return static_cast<qsizetype>(i);
+    return -1;
+}
+
+bool TmConfig::IsKeyInSection(const QString &cabecalhoMaiusc, quint32 hashCabecalho, qsizetype indice) const
+{
+    for (qsizetype i = indice - 1; i >= 0; --i) {
+        const quint32 h = fHashCabecalho[static_cast<std::size_t>(i)];
+        if (h != 0)
+            return h == hashCabecalho && IgualMaiusc(fLista[i], cabecalhoMaiusc);
+    }
+    return false;
+}
+
+qsizetype TmConfig::FindKeyLine(const QString &Secao, const QString &Item) const
+{
+    GaranteIndice();
+    const QString cabecalho = Cabecalho(Secao);
+    const quint32 hashCabecalho = HashDeMaiusculas(cabecalho);
+    const QString nome = Item.toUpper();
+    const quint32 hashNome = HashDeMaiusculas(nome);
+    const std::size_t n = fHashNome.size();
+    // The first line carrying the name whose section is Secao: both tests must hold, so
+    // the cheap ones run first and the text is compared only for a likely hit.
+    for (std::size_t i = 0; i < n; ++i) {
+        if (fHashNome[i] != hashNome)
+            continue;
+        const qsizetype indice = static_cast<qsizetype>(i);
+        const QString &linha = fLista[indice];
+        if (IsKeyInSection(cabecalho, hashCabecalho, indice) &&
+            IgualMaiusc(QStringView(linha).first(linha.indexOf(u'=')), nome))
+            return indice;
+    }
+    return -1;
+}
+
+qsizetype TmConfig::FindInsertPosition(const QString &Secao)
+{
+    qsizetype i = FindSectionLine(Secao);
+    if (i < 0)
+        return -1;
+    const qsizetype n = fLista.size();
+    for (++i; i < n; ++i) {
+        if (EmBranco(fLista[i]))
+            return i;
+        if (fHashCabecalho[static_cast<std::size_t>(i)] != 0) {
+            // Keeps a blank line between the grown section and the next one.
+            InsereLinha(i, QString());
+            return i;
+        }
+    }
+    return n;
+}
+
+qsizetype TmConfig::FimDaSecao(qsizetype cabecalho) const
+{
+    qsizetype i = cabecalho + 1;
+    while (i < fLista.size() && fHashCabecalho[static_cast<std::size_t>(i)] == 0)
+        ++i;
+    return i;
+}
+
+// --- strings ---
+
+QString TmConfig::ReadString(const QString &Secao, const QString &Item, const QString &Padrao)
+{
+    const qsizetype i = FindKeyLine(Secao, Item);
+    if (i < 0)
+        return Padrao;
+    const QString &linha = fLista[i];
+    return linha.mid(linha.indexOf(u'=') + 1);
+}
+
+void TmConfig::WriteString(const QString &Secao, const QString &Item, const QString &Valor)
+{
+    const QString linha = Item + u'=' + Valor;
+    const qsizetype chave = fLista.isEmpty() ? -1 : FindKeyLine(Secao, Item);
+    if (chave >= 0) {
+        TrocaLinha(chave, linha);
+    } else if (const qsizetype posicao = FindInsertPosition(Secao); posicao >= 0) {
+        InsereLinha(posicao, linha);
+    } else {
+        if (!fLista.isEmpty() && !EmBranco(fLista.last()))
+            InsereLinha(fLista.size(), QString());
+        InsereLinha(fLista.size(), u'[' + Secao + u']');
+        InsereLinha(fLista.size(), linha);
+    }
+    fModificado = true;
+}
+
+void TmConfig::WriteLinha(const QString &Valor)
+{
+    InsereLinha(fLista.size(), Valor);
+}
+
+void TmConfig::DeleteKey(const QString &Secao, const QString &Item)
+{
+    if (fLista.isEmpty())
+        return;
+    const qsizetype chave = FindKeyLine(Secao, Item);
+    if (chave < 0)
+        return;
+    RemoveLinhas(chave, 1);
+    fModificado = true;
+}
+
+// --- typed values: the default goes through its own text form ---
+
+int TmConfig::ReadInteger(const QString &Secao, const QString &Item, int Padrao)
+{
+    return plat::StrToIntDef(ReadString(Secao, Item, QString::number(Padrao)), Padrao);
+}
+
+bool TmConfig::ReadBool(const QString &Secao, const QString &Item, bool Padrao)
+{
+    return ReadString(Secao, Item, Padrao ? u"1"_s : u"0"_s) == u"1"_s;
+}
+
+double TmConfig::ReadFloat(const QString &Secao, const QString &Item, double Padrao)
+{
+    return plat::TryStrToFloat(ReadString(Secao, Item, plat::FloatToStr(Padrao))).value_or(Padrao);
+}
+
+Currency TmConfig::ReadCurr(const QString &Secao, const QString &Item, Currency Padrao)
+{
+    return plat::TryStrToCurr(ReadString(Secao, Item, plat::CurrToStr(Padrao))).value_or(Padrao);
+}
+
+TDateTime TmConfig::ReadDate(const QString &Secao, const QString &Item, TDateTime Padrao)
+{
+    return plat::TryStrToDate(ReadString(Secao, Item, plat::FormatDateTime(PadraoData, Padrao))).value_or(Padrao);
+}
+
+TDateTime TmConfig::ReadDateTime(const QString &Secao, const QString &Item, TDateTime Padrao)
+{
+    return plat::TryStrToDateTime(ReadString(Secao, Item, plat::FormatDateTime(PadraoDataHora, Padrao)))
+        .value_or(Padrao);
+}
+
+TDateTime TmConfig::ReadTime(const QString &Secao, const QString &Item, TDateTime Padrao)
+{
+    return plat::TryStrToTime(ReadString(Secao, Item, plat::FormatDateTime(PadraoHora, Padrao))).value_or(Padrao);
+}
+
+TColor TmConfig::ReadColor(const QString &Secao, const QString &Item, TColor Padrao)
+{
+    const QString texto = ReadString(Secao, Item, QString());
+    if (texto.size() != 7 || texto[0] != u'#')
+        return Padrao;
+    int partes[3] = {0, 0, 0};
+    for (int i = 0; i < 6; ++i) {
+        const int digito = DigitoHex(texto[1 + i]);
+        if (digito < 0)
+            return Padrao;
+        partes[i / 2] = partes[i / 2] * 16 + digito;
+    }
+    return plat::RGBColor(partes[0], partes[1], partes[2]);
+}
+
+void TmConfig::WriteInteger(const QString &Secao, const QString &Item, int Valor)
+{
+    WriteString(Secao, Item, QString::number(Valor));
+}
+
+void TmConfig::WriteBool(const QString &Secao, const QString &Item, bool Valor)
+{
+    WriteString(Secao, Item, Valor ? u"1"_s : u"0"_s);
+}
+
+void TmConfig::WriteFloat(const QString &Secao, const QString &Item, double Valor)
+{
+    WriteString(Secao, Item, plat::FloatToStr(Valor));
+}
+
+void TmConfig::WriteCurr(const QString &Secao, const QString &Item, Currency Valor)
+{
+    WriteString(Secao, Item, plat::CurrToStr(Valor));
+}
+
+void TmConfig::WriteDate(const QString &Secao, const QString &Item, TDateTime Valor)
+{
+    WriteString(Secao, Item, plat::FormatDateTime(PadraoData, Valor));
+}
+
+void TmConfig::WriteDateTime(const QString &Secao, const QString &Item, TDateTime Valor)
+{
+    WriteString(Secao, Item, plat::FormatDateTime(PadraoDataHora, Valor));
+}
+
+void TmConfig::WriteTime(const QString &Secao, const QString &Item, TDateTime Valor)
+{
+    WriteString(Secao, Item, plat::FormatDateTime(PadraoHora, Valor));
+}
+
+void TmConfig::WriteColor(const QString &Secao, const QString &Item, TColor Valor)
+{
+    const TColor rgb = plat::ColorToRGB(Valor);
+    WriteString(Secao, Item,
+                u"#%1%2%3"_s.arg(rgb & 0xFF, 2, 16, QLatin1Char('0'))
+                    .arg((rgb >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
+                    .arg((rgb >> 16) & 0xFF, 2, 16, QLatin1Char('0'))
+                    .toUpper());
+}
+
+// --- section "Config" ---
+
+QString TmConfig::ReadStringConfig(const QString &Item, const QString &Padrao)
+{
+    return ReadString(SecaoConfig, Item, Padrao);
+}
+int TmConfig::ReadIntegerConfig(const QString &Item, int Padrao)
+{
+    return ReadInteger(SecaoConfig, Item, Padrao);
+}
+bool TmConfig::ReadBoolConfig(const QString &Item, bool Padrao)
+{
+    return ReadBool(SecaoConfig, Item, Padrao);
+}
+double TmConfig::ReadFloatConfig(const QString &Item, double Padrao)
+{
+    return ReadFloat(SecaoConfig, Item, Padrao);
+}
+Currency TmConfig::ReadCurrConfig(const QString &Item, Currency Padrao)
+{
+    return ReadCurr(SecaoConfig, Item, Padrao);
+}
+TDateTime TmConfig::ReadDateConfig(const QString &Item, TDateTime Padrao)
+{
+    return ReadDate(SecaoConfig, Item, Padrao);
+}
+TDateTime TmConfig::ReadDateTimeConfig(const QString &Item, TDateTime Padrao)
+{
+    return ReadDateTime(SecaoConfig, Item, Padrao);
+}
+void TmConfig::WriteStringConfig(const QString &Item, const QString &Valor)
+{
+    WriteString(SecaoConfig, Item, Valor);
+}
+void TmConfig::WriteIntegerConfig(const QString &Item, int Valor)
+{
+    WriteInteger(SecaoConfig, Item, Valor);
+}
+void TmConfig::WriteBoolConfig(const QString &Item, bool Valor)
+{
+    WriteBool(SecaoConfig, Item, Valor);
+}
+void TmConfig::WriteFloatConfig(const QString &Item, double Valor)
+{
+    WriteFloat(SecaoConfig, Item, Valor);
+}
+void TmConfig::WriteCurrConfig(const QString &Item, Currency Valor)
+{
+    WriteCurr(SecaoConfig, Item, Valor);
+}
+void TmConfig::WriteDateConfig(const QString &Item, TDateTime Valor)
+{
+    WriteDate(SecaoConfig, Item, Valor);
+}
+void TmConfig::WriteDateTimeConfig(const QString &Item, TDateTime Valor)
+{
+    WriteDateTime(SecaoConfig, Item, Valor);
+}
+
+// --- sections ---
+
+void TmConfig::ReadSections(QStringList &Saida)
+{
+    // Looser than the lookups on purpose: indented and malformed headers are listed too.
+    Saida.clear();
+    for (const QString &linha : std::as_const(fLista)) {
+        qsizetype i = 0;
+        while (i < linha.size() && linha[i].unicode() <= 32)
+            ++i;
+        if (i < linha.size() && linha[i] == u'[') {
+            QString nome = linha;
+            nome.remove(u'[').remove(u']');
+            Saida.append(TmStr::Trim(nome));
+        }
+    }
+}
+
+void TmConfig::ReadSection(const QString &Secao, QStringList &Saida)
+{
+    Saida.clear();
+    const qsizetype cabecalho = FindSectionLine(Secao);
+    if (cabecalho < 0)
+        return;
+    const qsizetype fim = FimDaSecao(cabecalho);
+    for (qsizetype i = cabecalho + 1; i < fim; ++i)
+        if (fLista[i].indexOf(u'=') > 0)
+            Saida.append(fLista[i].left(fLista[i].indexOf(u'=')));
+}
+
+void TmConfig::ReadSectionValues(const QString &Secao, QStringList &Saida)
+{
+    Saida.clear();
+    const qsizetype cabecalho = FindSectionLine(Secao);
+    if (cabecalho < 0)
+        return;
+    const qsizetype fim = FimDaSecao(cabecalho);
+    for (qsizetype i = cabecalho + 1; i < fim; ++i)
+        if (!fLista[i].isEmpty())
+            Saida.append(fLista[i]);
+}
+
+int TmConfig::GetSectionItemCount(const QString &Secao)
+{
+    const qsizetype cabecalho = FindSectionLine(Secao);
+    if (cabecalho < 0)
+        return 0;
+    const qsizetype fim = FimDaSecao(cabecalho);
+    int total = 0;
+    for (qsizetype i = cabecalho + 1; i < fim; ++i)
+        if (fLista[i].indexOf(u'=') > 0)
+            ++total;
+    return total;
+}
+
+bool TmConfig::SectionExists(const QString &Secao)
+{
+    return FindSectionLine(Secao) >= 0;
+}
+
+void TmConfig::EraseSection(const QString &Secao)
+{
+    const qsizetype cabecalho = FindSectionLine(Secao);
+    if (cabecalho < 0)
+        return;
+    RemoveLinhas(cabecalho, FimDaSecao(cabecalho) - cabecalho);
+    fModificado = true;
+}
+
+// --- saving ---
+
+void TmConfig::Codifica(const std::function<void(QByteArrayView)> &grava) const
+{
+    if (fEncoding == TEncoding::Utf16LE || fEncoding == TEncoding::Utf16BE) {
+        QString texto;
+        for (const QString &linha : fLista)
+            texto += linha + u"\r\n"_s;
+        const bool le = fEncoding == TEncoding::Utf16LE;
+        grava(QByteArrayView(le ? MarcaUtf16LE : MarcaUtf16BE, 2));
+        const QByteArray dados =
+            QStringEncoder(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE).encode(texto);
+        grava(dados);
+        return;
+    }
+
+    // Lines are encoded into a reused block handed over about a megabyte at a time, so a
+    // large file never needs a second copy of itself in memory.
+    const bool utf8 = fEncoding == TEncoding::Utf8;
+    QStringEncoder utf8Encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QByteArray bloco(1 << 20, Qt::Uninitialized);
+    qsizetype usado = 0;
+    if (utf8)
+        usado = std::copy_n(MarcaUtf8, 3, bloco.data()) - bloco.data();
+    for (const QString &linha : fLista) {
+        const qsizetype necessario = (utf8 ? utf8Encoder.requiredSpace(linha.size()) : linha.size()) + 2;
+        if (usado + necessario > bloco.size()) {
+            grava(QByteArrayView(bloco.constData(), usado));
+            usado = 0;
+            if (necessario > bloco.size())
+                bloco.resize(necessario);
+        }
+        char *d = bloco.data() + usado;
+        if (utf8) {
+            d = utf8Encoder.appendToBuffer(d, linha);
+        } else if (CopiaAscii(linha, d)) {
+            d += linha.size();
+        } else {
+            const QByteArray ansi = plat::StringToAnsi(linha);
+            d = std::copy_n(ansi.constData(), ansi.size(), d);
+        }
+        *d++ = '\r';
+        *d++ = '\n';
+        usado = d - bloco.constData();
+    }
+    grava(QByteArrayView(bloco.constData(), usado));
+}
+
+void TmConfig::Salva(const QString &destino) const
+{
+    if (destino.isEmpty())
+        throw EFCreateError(u"Não foi possível criar o arquivo: nome de arquivo vazio"_s, destino);
+
+    const QString nativo = plat::ToNativePath(destino);
+    // Permission bits stand for the read-only attribute, which holds even for root.
+    const QFileInfo info(nativo);
+    if (info.exists() && !info.isDir() && (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner)))
+        throw EFCreateError(u"Não foi possível gravar o arquivo %1: somente leitura"_s.arg(destino), destino);
+
+    // Written beside the old file and renamed over it: a crash or a full disk leaves the
+    // old file or the new one, never half of either. Uncommitted, the new one is dropped.
+    QSaveFile arquivo(nativo);
+    if (!arquivo.open(QIODevice::WriteOnly))
+        throw EFCreateError(u"Não foi possível criar o arquivo %1: %2"_s.arg(destino, arquivo.errorString()), destino);
+    bool ok = true;
+    Codifica([&arquivo, &ok](QByteArrayView dados) {
+        if (ok && !dados.isEmpty())
+            ok = arquivo.write(dados.data(), dados.size()) == dados.size();
+    });
+    if (!ok || !arquivo.commit())
+        throw EInOutError(u"Erro ao gravar o arquivo %1: %2"_s.arg(destino, arquivo.errorString()), destino);
+}
+
+bool TmConfig::SalvaRelatando(const QString &titulo, const QString &destino) const
+{
+    // The caller goes on after a failed save; the user learns of it here.
+    QString mensagem;
+    try {
+        Salva(destino);
+        return true;
+    } catch (const Exception &e) {
+        mensagem = e.Message();
+    } catch (const std::exception &e) {
+        mensagem = QString::fromUtf8(e.what());
+    }
+    TmDlg::Erro(titulo, mensagem, fArquivo, 0, QString(), false);
+    return false;
+}
+
+void TmConfig::Flush()
+{
+    if (fModificado && SalvaRelatando(u"TmConfig.Flush"_s, fArquivo))
+        fModificado = false;
+}
+
+void TmConfig::SaveCopyTo(const QString &NomeArquivo)
+{
+    SalvaRelatando(u"TmConfig.SaveCopyTo"_s, NomeArquivo);
+}
+
+QString TmConfig::GetFileNameDefault()
+{
+    const QString exe = plat::ExecutableFilePath();
+    const qsizetype ponto = PosicaoExtensao(exe);
+    return (ponto >= 0 ? exe.left(ponto) : exe) + u".ini"_s;
+}

@@ -1,0 +1,946 @@
+// TmConfig: lookups, insertion, erasing and listing on real files, typed read-backs,
+// encodings and line ends byte for byte, the size limit, and saving that never loses
+// the file that was there.
+
+#include "Application.h"
+#include "CodePage.h"
+#include "Colors.h"
+#include "DateTime.h"
+#include "Exceptions.h"
+#include "Paths.h"
+#include "RegionalSettings.h"
+#include "mConfigUnit.h"
+#include "mMensagemPlus.h"
+
+#include "support/ModalAnswer.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <utility>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// What the error dialog showed.
+struct Relato {
+    bool visto = false;
+    QString titulo, texto, detalhes;
+};
+
+QByteArray Bytes(const QStringList &linhas)
+{
+    QByteArray out;
+    for (const QString &l : linhas)
+        out += plat::StringToAnsi(l) + "\r\n";
+    return out;
+}
+
+} // namespace
+
+class TestConfig : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir prefixo;
+    TFormatSettings regional;
+    QTimer vigia;
+    QStringList inesperados;
+    bool esperandoDialogo = false;
+
+    QString driveC() const { return prefixo.path() + u"/drive_c"_s; }
+    QString nativo(const QString &nome) const { return driveC() + u'/' + nome; }
+    static QString win(const QString &nome) { return u"C:\\"_s + QString(nome).replace(u'/', u'\\'); }
+
+    bool grava(const QString &nome, const QByteArray &dados)
+    {
+        QFile f(nativo(nome));
+        return f.open(QIODevice::WriteOnly) && f.write(dados) == dados.size();
+    }
+    QByteArray le(const QString &nome) const
+    {
+        QFile f(nativo(nome));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+    }
+    QStringList arquivosEmC() const
+    {
+        return QDir(driveC()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    }
+
+    // Answers the next error dialog with OK, keeping what it showed.
+    void responde(Relato &r)
+    {
+        esperandoDialogo = true;
+        testsupport::WhenModal([this, &r](QWidget *w) {
+            r.visto = true;
+            if (auto *d = qobject_cast<TmDialogForm *>(w)) {
+                r.titulo = d->MensLabel->text();
+                r.texto = d->BodyLabel->text();
+                r.detalhes = d->DetalhesMemo->toPlainText();
+                d->OkBtn->click();
+            } else {
+                w->close();
+            }
+            esperandoDialogo = false;
+        });
+    }
+
+    // A dialog nobody expected would block the run: close it and fail the test instead.
+    void vigiaDialogos()
+    {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || esperandoDialogo)
+            return;
+        inesperados << testsupport::Texts(w).join(u" | "_s);
+        w->close();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(prefixo.isValid());
+        qputenv("KESTROVA_PREFIX", prefixo.path().toUtf8());
+        vigia.setInterval(200);
+        connect(&vigia, &QTimer::timeout, this, &TestConfig::vigiaDialogos);
+        vigia.start();
+    }
+    void cleanupTestCase() { qunsetenv("KESTROVA_PREFIX"); }
+
+    void init()
+    {
+        regional = plat::SetRegional(TFormatSettings::Brazilian());
+        QDir(driveC()).removeRecursively();
+        QVERIFY(QDir().mkpath(driveC()));
+        inesperados.clear();
+        esperandoDialogo = false;
+    }
+    void cleanup()
+    {
+        plat::SetRegional(regional);
+        // Read-only leftovers would survive removeRecursively as root only.
+        QDir(driveC()).removeRecursively();
+        QVERIFY2(inesperados.isEmpty(), qPrintable(inesperados.join(u"; "_s)));
+    }
+
+    // --- lookups ---
+
+    void lookup_data()
+    {
+        QTest::addColumn<QStringList>("linhas");
+        QTest::addColumn<QString>("secao");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("esperado");
+        const QStringList duas{u"[Balanca]"_s, u"Porta=1"_s, u""_s, u"[Outra]"_s, u"Porta=2"_s};
+        QTest::newRow("second section") << duas << u"Outra"_s << u"Porta"_s << u"2"_s;
+        QTest::newRow("first section, key in other case") << duas << u"Balanca"_s << u"porta"_s << u"1"_s;
+        QTest::newRow("header in other case")
+            << QStringList{u"[config]"_s, u"x=1"_s} << u"Config"_s << u"x"_s << u"1"_s;
+        QTest::newRow("header with trailing blank")
+            << QStringList{u"[Config] "_s, u"x=1"_s} << u"Config"_s << u"x"_s << u"<padrao>"_s;
+        QTest::newRow("indented header") << QStringList{u" [Config]"_s, u"x=1"_s} << u"Config"_s << u"x"_s
+                                         << u"<padrao>"_s;
+        QTest::newRow("blanks inside brackets")
+            << QStringList{u"[ Config ]"_s, u"x=1"_s} << u"Config"_s << u"x"_s << u"<padrao>"_s;
+        QTest::newRow("accented names fold")
+            << QStringList{u"[Balança]"_s, u"ação=sim"_s} << u"BALANÇA"_s << u"AÇÃO"_s << u"sim"_s;
+        QTest::newRow("spaced name is not the key")
+            << QStringList{u"[A]"_s, u"Porta = 1"_s} << u"A"_s << u"Porta"_s << u"<padrao>"_s;
+        QTest::newRow("spaced name, value untrimmed")
+            << QStringList{u"[A]"_s, u"Porta = 1"_s} << u"A"_s << u"porta "_s << u" 1"_s;
+        QTest::newRow("orphan above every header")
+            << QStringList{u"Porta=9"_s, u"[A]"_s, u"x=1"_s} << u"A"_s << u"Porta"_s << u"<padrao>"_s;
+        QTest::newRow("file of orphans only") << QStringList{u"Porta=9"_s} << u""_s << u"Porta"_s << u"<padrao>"_s;
+        QTest::newRow("duplicate key: first wins")
+            << QStringList{u"[A]"_s, u"k=1"_s, u"k=2"_s} << u"A"_s << u"k"_s << u"1"_s;
+        QTest::newRow("same name earlier in another section")
+            << QStringList{u"k=0"_s, u"[B]"_s, u"k=1"_s, u"[A]"_s, u"k=2"_s} << u"A"_s << u"k"_s << u"2"_s;
+        QTest::newRow("key under the repeated header")
+            << QStringList{u"[A]"_s, u"x=1"_s, u"[B]"_s, u"[A]"_s, u"k=3"_s} << u"A"_s << u"k"_s << u"3"_s;
+        QTest::newRow("any [ line ends the section")
+            << QStringList{u"[A]"_s, u"[A]x"_s, u"k=1"_s} << u"A"_s << u"k"_s << u"<padrao>"_s;
+        QTest::newRow("empty value is found") << QStringList{u"[A]"_s, u"k="_s} << u"A"_s << u"k"_s << u""_s;
+        QTest::newRow("value keeps later =") << QStringList{u"[A]"_s, u"k=a=b"_s} << u"A"_s << u"k"_s << u"a=b"_s;
+        QTest::newRow("line without = is no key") << QStringList{u"[A]"_s, u"k"_s} << u"A"_s << u"k"_s << u"<padrao>"_s;
+        QTest::newRow("empty name") << QStringList{u"[A]"_s, u"=v"_s} << u"A"_s << u""_s << u"v"_s;
+        QTest::newRow("absent section") << duas << u"Nada"_s << u"Porta"_s << u"<padrao>"_s;
+    }
+    void lookup()
+    {
+        QFETCH(QStringList, linhas);
+        QFETCH(QString, secao);
+        QFETCH(QString, item);
+        QFETCH(QString, esperado);
+        QVERIFY(grava(u"l.ini"_s, Bytes(linhas)));
+        TmConfig c(win(u"l.ini"_s), true, true);
+        QCOMPARE(c.TotalLinhas, linhas.size());
+        QCOMPARE(c.ReadString(secao, item, u"<padrao>"_s), esperado);
+        QVERIFY(!c.Modificado());
+    }
+
+    // --- writing: replace, insert or append, and what the file holds afterwards ---
+
+    void write_data()
+    {
+        QTest::addColumn<QStringList>("antes");
+        QTest::addColumn<QString>("secao");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QStringList>("depois");
+        QTest::newRow("new key above the next header")
+            << QStringList{u"[A]"_s, u"a=1"_s, u"[B]"_s, u"b=2"_s} << u"A"_s << u"k"_s
+            << QStringList{u"[A]"_s, u"a=1"_s, u"k=v"_s, u""_s, u"[B]"_s, u"b=2"_s};
+        QTest::newRow("first blank line ends the key block")
+            << QStringList{u"[A]"_s, u"a=1"_s, u""_s, u"b=2"_s} << u"A"_s << u"k"_s
+            << QStringList{u"[A]"_s, u"a=1"_s, u"k=v"_s, u""_s, u"b=2"_s};
+        QTest::newRow("line of blanks is blank")
+            << QStringList{u"[A]"_s, u"a=1"_s, u" \t "_s, u"b=2"_s} << u"A"_s << u"k"_s
+            << QStringList{u"[A]"_s, u"a=1"_s, u"k=v"_s, u" \t "_s, u"b=2"_s};
+        QTest::newRow("empty file") << QStringList{} << u"Secao"_s << u"Item"_s
+                                    << QStringList{u"[Secao]"_s, u"Item=v"_s};
+        QTest::newRow("header is the last line")
+            << QStringList{u"x=0"_s, u"[A]"_s} << u"a"_s << u"k"_s << QStringList{u"x=0"_s, u"[A]"_s, u"k=v"_s};
+        QTest::newRow("replace takes the caller's spelling")
+            << QStringList{u"[A]"_s, u"porta=1"_s} << u"A"_s << u"Porta"_s << QStringList{u"[A]"_s, u"Porta=v"_s};
+        QTest::newRow("duplicate: first one replaced") << QStringList{u"[A]"_s, u"k=1"_s, u"k=2"_s} << u"A"_s << u"k"_s
+                                                       << QStringList{u"[A]"_s, u"k=v"_s, u"k=2"_s};
+        QTest::newRow("orphan left alone") << QStringList{u"k=1"_s, u"[A]"_s, u"a=1"_s} << u"A"_s << u"k"_s
+                                           << QStringList{u"k=1"_s, u"[A]"_s, u"a=1"_s, u"k=v"_s};
+        QTest::newRow("spaced name kept, new line added")
+            << QStringList{u"[A]"_s, u"Porta = 1"_s} << u"A"_s << u"Porta"_s
+            << QStringList{u"[A]"_s, u"Porta = 1"_s, u"Porta=v"_s};
+        QTest::newRow("header with trailing blank: second section appended")
+            << QStringList{u"[Config] "_s, u"k=1"_s} << u"Config"_s << u"k"_s
+            << QStringList{u"[Config] "_s, u"k=1"_s, u""_s, u"[Config]"_s, u"k=v"_s};
+        QTest::newRow("new section after a blank last line")
+            << QStringList{u"[B]"_s, u"b=1"_s, u""_s} << u"nOvA"_s << u"k"_s
+            << QStringList{u"[B]"_s, u"b=1"_s, u""_s, u"[nOvA]"_s, u"k=v"_s};
+        QTest::newRow("key of the repeated header replaced there")
+            << QStringList{u"[A]"_s, u"x=1"_s, u""_s, u"[A]"_s, u"k=1"_s} << u"A"_s << u"k"_s
+            << QStringList{u"[A]"_s, u"x=1"_s, u""_s, u"[A]"_s, u"k=v"_s};
+        QTest::newRow("new key goes under the first of repeated headers")
+            << QStringList{u"[A]"_s, u"x=1"_s, u"[B]"_s, u"[A]"_s, u"y=1"_s} << u"A"_s << u"k"_s
+            << QStringList{u"[A]"_s, u"x=1"_s, u"k=v"_s, u""_s, u"[B]"_s, u"[A]"_s, u"y=1"_s};
+        QTest::newRow("same value still rewrites (LF file comes back CR LF)")
+            << QStringList{u"[A]\nk=v"_s} << u"A"_s << u"k"_s << QStringList{u"[A]"_s, u"k=v"_s};
+    }
+    void write()
+    {
+        QFETCH(QStringList, antes);
+        QFETCH(QString, secao);
+        QFETCH(QString, item);
+        QFETCH(QStringList, depois);
+        if (!antes.isEmpty())
+            QVERIFY(grava(u"w.ini"_s, Bytes(antes)));
+        {
+            TmConfig c(win(u"w.ini"_s), true, true);
+            c.WriteString(secao, item, u"v"_s);
+            QVERIFY(c.Modificado());
+            QCOMPARE(c.Lista(), depois);
+            QCOMPARE(c.ReadString(secao, item, u"<padrao>"_s), u"v"_s);
+        }
+        QCOMPARE(le(u"w.ini"_s), Bytes(depois));
+    }
+
+    void writesAfterEarlierEdits()
+    {
+        // The line bookkeeping must follow inserted, replaced and removed lines.
+        TmConfig c(QStringList{u"[A]"_s, u"a=1"_s, u""_s, u"[B]"_s, u"b=1"_s});
+        c.WriteString(u"B"_s, u"n"_s, u"2"_s);
+        c.WriteString(u"A"_s, u"[X=1"_s, u"3"_s);
+        // A header-like line is also a key line, found under the section above it.
+        QCOMPARE(c.ReadString(u"a"_s, u"[x"_s, u""_s), u"1=3"_s);
+        c.EraseSection(u"A"_s);
+        c.WriteString(u"C"_s, u"c"_s, u"4"_s);
+        c.DeleteKey(u"B"_s, u"b"_s);
+        c.WriteString(u"b"_s, u"N"_s, u"5"_s);
+        c.WriteLinha(u"[D]"_s);
+        c.WriteString(u"d"_s, u"d"_s, u"6"_s);
+        QCOMPARE(c.Lista(),
+                 (QStringList{u"[X=1=3"_s, u""_s, u"[B]"_s, u"N=5"_s, u""_s, u"[C]"_s, u"c=4"_s, u"[D]"_s, u"d=6"_s}));
+        // A fresh document over the same lines answers the same.
+        TmConfig fresco(c.Lista());
+        for (const auto &[secao, item] : {std::pair{u"B"_s, u"n"_s},
+                                          {u"C"_s, u"C"_s},
+                                          {u"D"_s, u"d"_s},
+                                          {u"A"_s, u"[X"_s},
+                                          {u""_s, u"[X"_s},
+                                          {u"B"_s, u"b"_s}})
+            QCOMPARE(c.ReadString(secao, item, u"<padrao>"_s), fresco.ReadString(secao, item, u"<padrao>"_s));
+        QCOMPARE(c.ReadString(u"b"_s, u"N"_s, u""_s), u"5"_s);
+        c.SetModificado(false); // no file to save to
+
+        // A replaced value can turn a header-like key line into a section's header.
+        TmConfig d(QStringList{u"[S]"_s, u"[a=b]"_s, u"k=1"_s});
+        QVERIFY(!d.SectionExists(u"a=c"_s));
+        d.WriteString(u"S"_s, u"[A"_s, u"c]"_s);
+        QCOMPARE(d.Lista().at(1), u"[A=c]"_s);
+        QCOMPARE(d.ReadString(u"A=C"_s, u"k"_s, u""_s), u"1"_s);
+        d.SetModificado(false);
+    }
+
+    void deleteKey_data()
+    {
+        QTest::addColumn<QStringList>("antes");
+        QTest::addColumn<QString>("secao");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QStringList>("depois");
+        QTest::newRow("only the first duplicate")
+            << QStringList{u"[A]"_s, u"k=1"_s, u"k=2"_s} << u"A"_s << u"K"_s << QStringList{u"[A]"_s, u"k=2"_s};
+        QTest::newRow("blank lines around stay") << QStringList{u"[A]"_s, u""_s, u"k=1"_s, u""_s, u"[B]"_s} << u"A"_s
+                                                 << u"k"_s << QStringList{u"[A]"_s, u""_s, u""_s, u"[B]"_s};
+        QTest::newRow("orphan is never found")
+            << QStringList{u"k=1"_s, u"[A]"_s} << u"A"_s << u"k"_s << QStringList{u"k=1"_s, u"[A]"_s};
+        QTest::newRow("other section's key stays") << QStringList{u"[B]"_s, u"k=1"_s, u"[A]"_s, u"k=2"_s} << u"A"_s
+                                                   << u"k"_s << QStringList{u"[B]"_s, u"k=1"_s, u"[A]"_s};
+        QTest::newRow("absent key") << QStringList{u"[A]"_s, u"a=1"_s} << u"A"_s << u"k"_s
+                                    << QStringList{u"[A]"_s, u"a=1"_s};
+    }
+    void deleteKey()
+    {
+        QFETCH(QStringList, antes);
+        QFETCH(QString, secao);
+        QFETCH(QString, item);
+        QFETCH(QStringList, depois);
+        TmConfig c(antes);
+        c.DeleteKey(secao, item);
+        QCOMPARE(c.Lista(), depois);
+        QCOMPARE(c.Modificado(), antes != depois);
+        c.SetModificado(false);
+    }
+
+    void eraseSection_data()
+    {
+        QTest::addColumn<QStringList>("antes");
+        QTest::addColumn<QString>("secao");
+        QTest::addColumn<QStringList>("depois");
+        QTest::newRow("next header stays")
+            << QStringList{u"[A]"_s, u"a=1"_s, u"[B]"_s, u"b=2"_s} << u"a"_s << QStringList{u"[B]"_s, u"b=2"_s};
+        QTest::newRow("blank separator goes too")
+            << QStringList{u"[A]"_s, u"a=1"_s, u""_s, u"[B]"_s, u"b=2"_s} << u"A"_s << QStringList{u"[B]"_s, u"b=2"_s};
+        QTest::newRow("last section to the end")
+            << QStringList{u"x"_s, u"[B]"_s, u"b=2"_s, u""_s, u"; fim"_s} << u"B"_s << QStringList{u"x"_s};
+        QTest::newRow("only the first of repeated sections")
+            << QStringList{u"[A]"_s, u"a=1"_s, u"[A]"_s, u"a=2"_s} << u"A"_s << QStringList{u"[A]"_s, u"a=2"_s};
+        QTest::newRow("absent section") << QStringList{u"[A]"_s, u"a=1"_s} << u"B"_s << QStringList{u"[A]"_s, u"a=1"_s};
+        QTest::newRow("indented header is not the section")
+            << QStringList{u" [A]"_s, u"a=1"_s} << u"A"_s << QStringList{u" [A]"_s, u"a=1"_s};
+    }
+    void eraseSection()
+    {
+        QFETCH(QStringList, antes);
+        QFETCH(QString, secao);
+        QFETCH(QStringList, depois);
+        TmConfig c(antes);
+        c.EraseSection(secao);
+        QCOMPARE(c.Lista(), depois);
+        QCOMPARE(c.Modificado(), antes != depois);
+        c.SetModificado(false);
+    }
+
+    void listings()
+    {
+        TmConfig c(QStringList{u"; topo"_s, u"[A]"_s, u"; comentario"_s, u"x=1"_s, u"   "_s, u""_s, u"=semnome"_s,
+                               u"Y = 2"_s, u"solta"_s, u"  [ B ]"_s, u"b=1"_s, u"[A]"_s, u"z=3"_s, u"[A]B]"_s,
+                               u"[Vazia]"_s});
+        QStringList saida{u"lixo"_s};
+        c.ReadSections(saida);
+        QCOMPARE(saida, (QStringList{u"A"_s, u"B"_s, u"A"_s, u"AB"_s, u"Vazia"_s}));
+
+        // The indented header belongs to A's scan: only a line starting with "[" ends it.
+        saida = QStringList{u"lixo"_s};
+        c.ReadSection(u"a"_s, saida);
+        QCOMPARE(saida, (QStringList{u"x"_s, u"Y "_s, u"b"_s}));
+        QCOMPARE(c.GetSectionItemCount(u"A"_s), 3);
+        c.ReadSectionValues(u"A"_s, saida);
+        QCOMPARE(saida, (QStringList{u"; comentario"_s, u"x=1"_s, u"   "_s, u"=semnome"_s, u"Y = 2"_s, u"solta"_s,
+                                     u"  [ B ]"_s, u"b=1"_s}));
+
+        c.ReadSection(u"Vazia"_s, saida);
+        QVERIFY(saida.isEmpty());
+        QCOMPARE(c.GetSectionItemCount(u"Vazia"_s), 0);
+        QVERIFY(c.SectionExists(u"VAZIA"_s));
+
+        saida = QStringList{u"lixo"_s};
+        c.ReadSectionValues(u"B"_s, saida);
+        QVERIFY(saida.isEmpty());
+        c.ReadSection(u"B"_s, saida);
+        QVERIFY(saida.isEmpty());
+        QCOMPARE(c.GetSectionItemCount(u"B"_s), 0);
+        QVERIFY(!c.SectionExists(u"B"_s));
+        QVERIFY(!c.Modificado());
+    }
+
+    // --- typed values ---
+
+    void readInteger_data()
+    {
+        QTest::addColumn<QString>("linha");
+        QTest::addColumn<int>("esperado");
+        QTest::newRow("leading blank") << u"k= 12"_s << 12;
+        QTest::newRow("dollar hex") << u"k=$1F"_s << 31;
+        QTest::newRow("0x hex") << u"k=0x1f"_s << 31;
+        QTest::newRow("negative") << u"k=-5"_s << -5;
+        QTest::newRow("trailing blank") << u"k=12 "_s << 77;
+        QTest::newRow("letters after") << u"k=12abc"_s << 77;
+        QTest::newRow("empty") << u"k="_s << 77;
+        QTest::newRow("above 32 bits") << u"k=2147483648"_s << 77;
+        QTest::newRow("absent") << u"outra=1"_s << 77;
+    }
+    void readInteger()
+    {
+        QFETCH(QString, linha);
+        QFETCH(int, esperado);
+        TmConfig c(QStringList{u"[A]"_s, linha});
+        QCOMPARE(c.ReadInteger(u"A"_s, u"k"_s, 77), esperado);
+    }
+
+    void readBool_data()
+    {
+        QTest::addColumn<QString>("linha");
+        QTest::addColumn<bool>("padrao");
+        QTest::addColumn<bool>("esperado");
+        QTest::newRow("1") << u"k=1"_s << false << true;
+        QTest::newRow("0") << u"k=0"_s << true << false;
+        QTest::newRow("true") << u"k=true"_s << true << false;
+        QTest::newRow("S") << u"k=S"_s << true << false;
+        QTest::newRow("blank before 1") << u"k= 1"_s << true << false;
+        QTest::newRow("absent, default true") << u"x=0"_s << true << true;
+        QTest::newRow("absent, default false") << u"x=1"_s << false << false;
+    }
+    void readBool()
+    {
+        QFETCH(QString, linha);
+        QFETCH(bool, padrao);
+        QFETCH(bool, esperado);
+        TmConfig c(QStringList{u"[A]"_s, linha});
+        QCOMPARE(c.ReadBool(u"A"_s, u"k"_s, padrao), esperado);
+    }
+
+    void readColor_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<uint>("esperado");
+        const uint padrao = clNavy;
+        QTest::newRow("red") << u"#FF0000"_s << uint(clRed);
+        QTest::newRow("lower-case digits") << u"#00ff80"_s << uint(plat::RGBColor(0, 255, 128));
+        QTest::newRow("short") << u"#FF00"_s << padrao;
+        QTest::newRow("no #") << u"FF0000"_s << padrao;
+        QTest::newRow("not hex") << u"#GG0000"_s << padrao;
+        QTest::newRow("signed pair") << u"#+F0000"_s << padrao;
+        QTest::newRow("trailing blank") << u"#FF0000 "_s << padrao;
+        QTest::newRow("empty") << u""_s << padrao;
+    }
+    void readColor()
+    {
+        QFETCH(QString, texto);
+        QFETCH(uint, esperado);
+        TmConfig c(QStringList{u"[A]"_s, u"k="_s + texto});
+        QCOMPARE(c.ReadColor(u"A"_s, u"k"_s, clNavy), TColor(esperado));
+        QCOMPARE(c.ReadColor(u"A"_s, u"ausente"_s, clSystemColor | 5), clSystemColor | 5);
+    }
+
+    void typedWritesAndReadBacks()
+    {
+        const TDateTime momento = plat::EncodeDate(2024, 3, 15) + plat::EncodeTime(14, 30, 15, 678);
+        TmConfig c(QStringList{});
+        c.WriteInteger(u"T"_s, u"int"_s, -2147483647 - 1);
+        c.WriteBool(u"T"_s, u"sim"_s, true);
+        c.WriteBool(u"T"_s, u"nao"_s, false);
+        c.WriteFloat(u"T"_s, u"float"_s, 1234.5);
+        c.WriteFloat(u"T"_s, u"grande"_s, 1e20);
+        c.WriteCurr(u"T"_s, u"curr"_s, Currency::FromRaw(-123456789));
+        c.WriteDate(u"T"_s, u"data"_s, momento);
+        c.WriteDateTime(u"T"_s, u"datahora"_s, momento);
+        c.WriteTime(u"T"_s, u"hora"_s, momento);
+        c.WriteColor(u"T"_s, u"cor"_s, clRed);
+        c.WriteColor(u"T"_s, u"azul"_s, plat::RGBColor(0x12, 0xAB, 0xEF));
+        QCOMPARE(c.Lista(), (QStringList{u"[T]"_s, u"int=-2147483648"_s, u"sim=1"_s, u"nao=0"_s, u"float=1234,5"_s,
+                                         u"grande=1E20"_s, u"curr=-12345,6789"_s, u"data=15/03/2024"_s,
+                                         u"datahora=15/03/2024 14:30:15"_s, u"hora=14:30:15"_s, u"cor=#FF0000"_s,
+                                         u"azul=#12ABEF"_s}));
+
+        QCOMPARE(c.ReadInteger(u"T"_s, u"int"_s, 0), -2147483647 - 1);
+        QCOMPARE(c.ReadFloat(u"t"_s, u"FLOAT"_s, 0), 1234.5);
+        QCOMPARE(c.ReadCurr(u"T"_s, u"curr"_s, Currency{}), Currency::FromRaw(-123456789));
+        QCOMPARE(c.ReadDate(u"T"_s, u"data"_s, 0), plat::EncodeDate(2024, 3, 15));
+        QCOMPARE(c.ReadDateTime(u"T"_s, u"datahora"_s, 0),
+                 plat::EncodeDate(2024, 3, 15) + plat::EncodeTime(14, 30, 15, 0));
+        QCOMPARE(c.ReadTime(u"T"_s, u"hora"_s, 0), plat::EncodeTime(14, 30, 15, 0));
+        QCOMPARE(c.ReadColor(u"T"_s, u"azul"_s, 0), plat::RGBColor(0x12, 0xAB, 0xEF));
+
+        // A system colour is stored as its current RGB value.
+        c.WriteColor(u"T"_s, u"janela"_s, clWindow);
+        QCOMPARE(c.ReadColor(u"T"_s, u"janela"_s, 0), plat::ColorToRGB(clWindow));
+
+        // Defaults of absent keys come back through their own text form.
+        QCOMPARE(c.ReadDate(u"T"_s, u"x"_s, momento), plat::EncodeDate(2024, 3, 15));
+        QCOMPARE(c.ReadDateTime(u"T"_s, u"x"_s, momento),
+                 plat::EncodeDate(2024, 3, 15) + plat::EncodeTime(14, 30, 15, 0));
+        QCOMPARE(c.ReadTime(u"T"_s, u"x"_s, momento), plat::EncodeTime(14, 30, 15, 0));
+        const double terco = c.ReadFloat(u"T"_s, u"x"_s, 1.0 / 3.0);
+        QVERIFY(terco == 0.333333333333333 && terco != 1.0 / 3.0);
+        QCOMPARE(c.ReadFloat(u"T"_s, u"x"_s, 0.1), 0.1);
+        QCOMPARE(c.ReadCurr(u"T"_s, u"x"_s, Currency::FromRaw(-1)), Currency::FromRaw(-1));
+        QCOMPARE(c.ReadInteger(u"T"_s, u"x"_s, -2147483647 - 1), -2147483647 - 1);
+
+        // Text written under another regional setting reads as the default.
+        c.WriteString(u"T"_s, u"ponto"_s, u"1.5"_s);
+        QCOMPARE(c.ReadFloat(u"T"_s, u"ponto"_s, 9.0), 9.0);
+        c.SetModificado(false);
+    }
+
+    void configShorthands()
+    {
+        TmConfig c(QStringList{u"[Outra]"_s, u"Porta=9"_s});
+        c.WriteIntegerConfig(u"Porta"_s, 3);
+        c.WriteBoolConfig(u"Ativo"_s, true);
+        c.WriteStringConfig(u"Nome"_s, u"Balança"_s);
+        c.WriteFloatConfig(u"F"_s, 0.5);
+        c.WriteCurrConfig(u"C"_s, Currency::FromRaw(15000));
+        c.WriteDateConfig(u"D"_s, plat::EncodeDate(2000, 1, 2));
+        c.WriteDateTimeConfig(u"DH"_s, plat::EncodeDate(2000, 1, 2) + plat::EncodeTime(3, 4, 5, 0));
+        QCOMPARE(c.Lista(), (QStringList{u"[Outra]"_s, u"Porta=9"_s, u""_s, u"[Config]"_s, u"Porta=3"_s, u"Ativo=1"_s,
+                                         u"Nome=Balança"_s, u"F=0,5"_s, u"C=1,5"_s, u"D=02/01/2000"_s,
+                                         u"DH=02/01/2000 03:04:05"_s}));
+        QCOMPARE(c.ReadIntegerConfig(u"porta"_s, 0), 3);
+        QCOMPARE(c.ReadBoolConfig(u"Ativo"_s, false), true);
+        QCOMPARE(c.ReadStringConfig(u"Nome"_s, u""_s), u"Balança"_s);
+        QCOMPARE(c.ReadFloatConfig(u"F"_s, 0), 0.5);
+        QCOMPARE(c.ReadCurrConfig(u"C"_s, Currency{}), Currency::FromRaw(15000));
+        QCOMPARE(c.ReadDateConfig(u"D"_s, 0), plat::EncodeDate(2000, 1, 2));
+        QCOMPARE(c.ReadDateTimeConfig(u"DH"_s, 0), plat::EncodeDate(2000, 1, 2) + plat::EncodeTime(3, 4, 5, 0));
+        c.SetModificado(false);
+    }
+
+    // --- file format ---
+
+    void encodingsRoundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("primeira");
+        QTest::addColumn<int>("encoding");
+        QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF[Balan\xC3\xA7"
+                                                       "a]\r\nk=\xE2\x82\xAC\r\n")
+                                         << u"[Balança]"_s << int(TEncoding::Utf8);
+        QTest::newRow("UTF-16 LE with mark")
+            << QByteArray("\xFF\xFE[\0\xE7\0]\0\r\0\n\0", 12) << u"[ç]"_s << int(TEncoding::Utf16LE);
+        QTest::newRow("UTF-16 BE with mark")
+            << QByteArray("\xFE\xFF\0[\0\xE7\0]\0\r\0\n", 12) << u"[ç]"_s << int(TEncoding::Utf16BE);
+        QTest::newRow("ANSI accents, euro and an unassigned byte") << QByteArray("[Balan\xE7"
+                                                                                 "a]\r\nk=\x80\x81\xFF\r\n")
+                                                                   << u"[Balança]"_s << int(TEncoding::Ansi);
+        QTest::newRow("ANSI, accents early in a long line")
+            << QByteArray("k=\x80 caf\xE9 com a\xE7\xFA"
+                          "car e mais texto depois\r\n")
+            << u"k=€ café com açúcar e mais texto depois"_s << int(TEncoding::Ansi);
+        QTest::newRow("UTF-8 without mark reads as ANSI")
+            << QByteArray("k=\xC3\xA7\r\n") << u"k=Ã§"_s << int(TEncoding::Ansi);
+        QTest::newRow("mark only") << QByteArray("\xEF\xBB\xBF") << u"<nenhuma>"_s << int(TEncoding::Utf8);
+    }
+    void encodingsRoundTrip()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, primeira);
+        QFETCH(int, encoding);
+        QVERIFY(grava(u"e.ini"_s, bytes));
+        {
+            TmConfig c(win(u"e.ini"_s), true, true);
+            QCOMPARE(int(c.Encoding()), encoding);
+            QCOMPARE(c.Lista().value(0, u"<nenhuma>"_s), primeira);
+            c.SetModificado(true);
+        }
+        QCOMPARE(le(u"e.ini"_s), bytes);
+        {
+            // A write lands in the same encoding.
+            TmConfig c(win(u"e.ini"_s), true, true);
+            c.WriteString(u"Novo"_s, u"n"_s, u"ção"_s);
+        }
+        TmConfig c(win(u"e.ini"_s), true, true);
+        QCOMPARE(int(c.Encoding()), encoding);
+        QCOMPARE(c.ReadString(u"NOVO"_s, u"N"_s, u""_s), u"ção"_s);
+    }
+
+    void lineEnds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("inteiro");
+        QTest::addColumn<QStringList>("linhas");
+        QTest::newRow("lone CR") << QByteArray("a\rb") << true << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("lone LF") << QByteArray("a\nb\n") << true << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("LF CR is two ends") << QByteArray("a\n\rb") << true << QStringList{u"a"_s, u""_s, u"b"_s};
+        QTest::newRow("empty last line kept") << QByteArray("a\r\n\r\n") << true << QStringList{u"a"_s, u""_s};
+        QTest::newRow("only a line end") << QByteArray("\r\n") << true << QStringList{u""_s};
+        QTest::newRow("empty file") << QByteArray() << true << QStringList{};
+        QTest::newRow("NUL bytes") << QByteArray("[A]\r\nk=a\0b\r\n", 12) << true << QStringList{u"[A]"_s, u"k=a\0b"_s};
+        QTest::newRow("by line: lone CR stays") << QByteArray("a\rb\nc\r\n") << false << QStringList{u"a\rb"_s, u"c"_s};
+        QTest::newRow("by line: no final end") << QByteArray("a\r\n\nb") << false << QStringList{u"a"_s, u""_s, u"b"_s};
+        QTest::newRow("by line: ANSI") << QByteArray("\xE7\x80\r\n") << false << QStringList{u"ç€"_s};
+    }
+    void lineEnds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, inteiro);
+        QFETCH(QStringList, linhas);
+        QVERIFY(grava(u"f.ini"_s, bytes));
+        {
+            TmConfig c(win(u"f.ini"_s), true, inteiro);
+            QCOMPARE(c.Lista(), linhas);
+            QCOMPARE(c.TotalLinhas, linhas.size());
+            c.SetModificado(true);
+        }
+        QCOMPARE(le(u"f.ini"_s), Bytes(linhas));
+    }
+
+    void veryLongLine()
+    {
+        const QByteArray valor(3'000'000, 'x');
+        QVERIFY(grava(u"longa.ini"_s, "[A]\r\nk=" + valor + "\r\nfim=1"));
+        {
+            TmConfig c(win(u"longa.ini"_s), true, true);
+            QCOMPARE(c.ReadString(u"A"_s, u"k"_s, u""_s).size(), valor.size());
+            QCOMPARE(c.ReadInteger(u"A"_s, u"fim"_s, 0), 1);
+            c.WriteString(u"A"_s, u"fim"_s, u"2"_s);
+        }
+        QCOMPARE(le(u"longa.ini"_s), "[A]\r\nk=" + valor + "\r\nfim=2\r\n");
+    }
+
+    void markCharacters_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("modo"); // 0 whole file, 1 line by line, 2 explicit ANSI
+        QTest::addColumn<QString>("primeira");
+        QTest::addColumn<QByteArray>("salvo");
+        const QByteArray utf8 = "\xEF\xBB\xBF[A]\r\nk=\xC3\xA7\r\n";
+        QTest::newRow("whole file: mark is the encoding") << utf8 << 0 << u"[A]"_s << utf8;
+        QTest::newRow("line by line: stripped, saved as ANSI")
+            << utf8 << 1 << u"[A]"_s << QByteArray("[A]\r\nk=\xC3\xA7\r\n");
+        QTest::newRow("explicit ANSI: stripped") << utf8 << 2 << u"[A]"_s << QByteArray("[A]\r\nk=\xC3\xA7\r\n");
+        QTest::newRow("line by line: mark-only line stays")
+            << QByteArray("\xEF\xBB\xBF\r\n[A]\r\n") << 1 << u"\u00EF\u00BB\u00BF"_s
+            << QByteArray("\xEF\xBB\xBF\r\n[A]\r\n");
+        QTest::newRow("whole file: mark characters inside UTF-16 text")
+            << QByteArray("\xFF\xFE\xEF\0\xBB\0\xBF\0x\0\r\0\n\0", 14) << 0 << u"x"_s
+            << QByteArray("\xFF\xFEx\0\r\0\n\0", 8);
+    }
+    void markCharacters()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, modo);
+        QFETCH(QString, primeira);
+        QFETCH(QByteArray, salvo);
+        QVERIFY(grava(u"m.ini"_s, bytes));
+        {
+            std::unique_ptr<TmConfig> c;
+            if (modo == 2)
+                c = std::make_unique<TmConfig>(win(u"m.ini"_s), TEncoding::Ansi);
+            else
+                c = std::make_unique<TmConfig>(win(u"m.ini"_s), true, modo == 0);
+            QCOMPARE(c->Lista().first(), primeira);
+            QVERIFY(!c->Modificado());
+            c->SetModificado(true);
+        }
+        QCOMPARE(le(u"m.ini"_s), salvo);
+    }
+
+    void explicitEncoding()
+    {
+        // Its own mark is skipped; without one the mark is still written on save.
+        QVERIFY(grava(u"le.ini"_s, QByteArray("\xFF\xFEk\0=\0"
+                                              "1\0",
+                                              8)));
+        QVERIFY(grava(u"sem.ini"_s, QByteArray("k\0=\0"
+                                               "1\0",
+                                               6)));
+        for (const QString &nome : {u"le.ini"_s, u"sem.ini"_s}) {
+            TmConfig c(win(nome), TEncoding::Utf16LE);
+            QCOMPARE(c.Lista(), QStringList{u"k=1"_s});
+            c.SetModificado(true);
+        }
+        QCOMPARE(le(u"sem.ini"_s), QByteArray("\xFF\xFEk\0=\0"
+                                              "1\0\r\0\n\0",
+                                              12));
+        // A file that was not there is written in ANSI whatever was asked.
+        {
+            TmConfig c(win(u"novo.ini"_s), TEncoding::Utf8);
+            c.WriteString(u"A"_s, u"k"_s, u"ç"_s);
+        }
+        QCOMPARE(le(u"novo.ini"_s), QByteArray("[A]\r\nk=\xE7\r\n"));
+    }
+
+    void listConstructor()
+    {
+        TmConfig c(QStringList{u"\u00EF\u00BB\u00BF[A]"_s, u"k=1\nj=2"_s, u"x\r"_s, u""_s});
+        QCOMPARE(c.Lista(), (QStringList{u"[A]"_s, u"k=1"_s, u"j=2"_s, u"x"_s, u""_s, u""_s}));
+        QCOMPARE(c.TotalLinhas, 4);
+        QVERIFY(c.Arquivo().isEmpty());
+        QCOMPARE(c.ReadString(u"A"_s, u"j"_s, u""_s), u"2"_s);
+        QVERIFY(!c.Modificado());
+    }
+
+    // --- size limit ---
+
+    void sizeLimit_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<qint64>("tamanho");
+        QTest::addColumn<bool>("carregar");
+        QTest::addColumn<bool>("validar");
+        QTest::addColumn<bool>("recusa");
+        QTest::newRow("one byte above") << u"grande.ini"_s << qint64(20'000'001) << true << true << true;
+        QTest::newRow("above, not even loading") << u"grande.ini"_s << qint64(20'000'001) << false << true << true;
+        QTest::newRow("exactly the limit") << u"grande.ini"_s << qint64(20'000'000) << true << true << false;
+        QTest::newRow("check off") << u"grande.ini"_s << qint64(20'000'001) << true << false << false;
+        QTest::newRow(".tot exempt") << u"Dados/grande.ToT"_s << qint64(20'000'001) << true << true << false;
+        QTest::newRow("tot folder is no extension") << u"x.tot/grande"_s << qint64(20'000'001) << true << true << true;
+    }
+    void sizeLimit()
+    {
+        QFETCH(QString, nome);
+        QFETCH(qint64, tamanho);
+        QFETCH(bool, carregar);
+        QFETCH(bool, validar);
+        QFETCH(bool, recusa);
+        // 100-byte lines, the extra byte a last line of its own.
+        const QByteArray texto = "chave=" + QByteArray(92, 'v');
+        const QByteArray linha = texto + "\r\n";
+        QByteArray dados = linha.repeated(int(tamanho / 100));
+        dados += QByteArray(int(tamanho % 100), 'x');
+        QVERIFY(QDir().mkpath(QFileInfo(nativo(nome)).path()));
+        QVERIFY(grava(nome, dados));
+        QCOMPARE(QFileInfo(nativo(nome)).size(), tamanho);
+
+        const QString arquivo = win(nome);
+        if (recusa) {
+            try {
+                TmConfig c(arquivo, carregar, validar);
+                QFAIL("no error");
+            } catch (const Exception &e) {
+                QCOMPARE(e.Message(),
+                         u"O arquivo "_s + arquivo +
+                             u" tem mais do que 20 mb e não pode ser aberto como arquivo de configuração"_s);
+            }
+        } else {
+            {
+                TmConfig c(arquivo, carregar, validar);
+                QCOMPARE(c.TotalLinhas, int(tamanho / 100 + (tamanho % 100 ? 1 : 0)));
+                QCOMPARE(c.Lista().last(), tamanho % 100 ? u"x"_s : QString::fromLatin1(texto));
+                c.SetModificado(true);
+            }
+            // Saved back whole, the last line now ended like the others.
+            QCOMPARE(le(nome), tamanho % 100 ? dados + "\r\n" : dados);
+        }
+    }
+
+    void openFailureReachesTheCaller_data()
+    {
+        QTest::addColumn<bool>("inteiro");
+        QTest::newRow("whole file") << true;
+        QTest::newRow("line by line") << false;
+    }
+    void openFailureReachesTheCaller()
+    {
+        QFETCH(bool, inteiro);
+        // A read that fails after the open, which permission bits cannot cause for root.
+        const QString erroDeLeitura = u"Z:\\proc\\self\\mem"_s;
+        try {
+            TmConfig c(erroDeLeitura, true, inteiro);
+            QFAIL("no error");
+        } catch (const EInOutError &e) {
+            QVERIFY2(e.Message().contains(erroDeLeitura), qPrintable(e.Message()));
+        }
+
+        QVERIFY(grava(u"fechado.ini"_s, "[A]\r\n"));
+        QVERIFY(QFile::setPermissions(nativo(u"fechado.ini"_s), QFileDevice::WriteOwner));
+        if (QFile(nativo(u"fechado.ini"_s)).open(QIODevice::ReadOnly))
+            QSKIP("running as root: permission bits do not stop reading");
+        try {
+            TmConfig c(win(u"fechado.ini"_s), true, inteiro);
+            QFAIL("no error");
+        } catch (const EFOpenError &e) {
+            QVERIFY2(e.Message().contains(win(u"fechado.ini"_s)), qPrintable(e.Message()));
+        }
+    }
+
+    // --- saving ---
+
+    void nothingWrittenWithoutAChange()
+    {
+        QVERIFY(grava(u"s.ini"_s, "[A]\nk=1\n"));
+        const QDateTime antigo = QDateTime::currentDateTime().addDays(-3);
+        {
+            QFile f(nativo(u"s.ini"_s));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(antigo, QFileDevice::FileModificationTime));
+        }
+        {
+            TmConfig c(win(u"s.ini"_s), true, true);
+            QCOMPARE(c.ReadString(u"A"_s, u"k"_s, u""_s), u"1"_s);
+            c.DeleteKey(u"A"_s, u"nada"_s);
+            c.EraseSection(u"Nada"_s);
+            c.WriteLinha(u"[B]"_s); // alone it does not mark the document
+            c.Flush();
+        }
+        QCOMPARE(le(u"s.ini"_s), QByteArray("[A]\nk=1\n"));
+        QCOMPARE(QFileInfo(nativo(u"s.ini"_s)).lastModified(), antigo);
+
+        {
+            TmConfig c(win(u"ausente.ini"_s), true, true);
+            QCOMPARE(c.ReadInteger(u"A"_s, u"k"_s, 5), 5);
+            QCOMPARE(c.TotalLinhas, 0);
+        }
+        QCOMPARE(arquivosEmC(), QStringList{u"s.ini"_s});
+    }
+
+    void rewriteKeepsPermissionsAndLeavesNoTemporary()
+    {
+        QVERIFY(grava(u"p.ini"_s, "[A]\r\nk=1\r\n"));
+        const auto modo = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+        QVERIFY(QFile::setPermissions(nativo(u"p.ini"_s), modo));
+        {
+            TmConfig c(win(u"p.ini"_s), true, true);
+            c.WriteInteger(u"A"_s, u"k"_s, 2);
+            c.WriteLinha(u"; fim"_s);
+        }
+        QCOMPARE(le(u"p.ini"_s), QByteArray("[A]\r\nk=2\r\n; fim\r\n"));
+        const auto usuario = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+        QCOMPARE(QFileInfo(nativo(u"p.ini"_s)).permissions() & ~usuario, modo);
+        QCOMPARE(arquivosEmC(), QStringList{u"p.ini"_s});
+    }
+
+    void failedReleaseIsReported_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("read-only file") << u"readonly"_s << u"ro.ini"_s;
+        QTest::newRow("missing folder") << u"missing"_s << u"nao/existe.ini"_s;
+        QTest::newRow("parent is a regular file") << u"parentfile"_s << u"bloqueio/x.ini"_s;
+        QTest::newRow("name taken by a folder") << u"folder"_s << u"pasta.ini"_s;
+    }
+    void failedReleaseIsReported()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, nome);
+        const QByteArray antigo = "[A]\r\nk=1\r\n";
+        if (caso == u"readonly"_s) {
+            QVERIFY(grava(nome, antigo));
+            QVERIFY(QFile::setPermissions(nativo(nome), QFileDevice::ReadOwner | QFileDevice::ReadUser));
+        } else if (caso == u"parentfile"_s) {
+            QVERIFY(grava(u"bloqueio"_s, antigo));
+        } else if (caso == u"folder"_s) {
+            QVERIFY(QDir().mkpath(nativo(nome)));
+        }
+        const QStringList antes = arquivosEmC();
+
+        Relato r;
+        responde(r);
+        {
+            TmConfig c(win(nome), true, true);
+            c.WriteString(u"A"_s, u"k"_s, u"2"_s);
+        }
+        QVERIFY(r.visto);
+        QCOMPARE(r.titulo, u"TmConfig.Destroy"_s);
+        QCOMPARE(r.detalhes, win(nome));
+        QVERIFY2(r.texto.contains(win(nome)), qPrintable(r.texto));
+        QCOMPARE(arquivosEmC(), antes);
+        if (caso == u"readonly"_s)
+            QCOMPARE(le(nome), antigo);
+        if (caso == u"parentfile"_s)
+            QCOMPARE(le(u"bloqueio"_s), antigo);
+        QFile::setPermissions(nativo(nome), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    void flushKeepsTheFlagAfterAFailure()
+    {
+        QVERIFY(grava(u"ro.ini"_s, "[A]\r\nk=1\r\n"));
+        QVERIFY(QFile::setPermissions(nativo(u"ro.ini"_s), QFileDevice::ReadOwner));
+        {
+            TmConfig c(win(u"ro.ini"_s), true, true);
+            c.WriteInteger(u"A"_s, u"k"_s, 2);
+            Relato r;
+            responde(r);
+            c.Flush();
+            QVERIFY(r.visto);
+            QCOMPARE(r.titulo, u"TmConfig.Flush"_s);
+            QCOMPARE(r.detalhes, win(u"ro.ini"_s));
+            QVERIFY(c.Modificado());
+            QCOMPARE(le(u"ro.ini"_s), QByteArray("[A]\r\nk=1\r\n"));
+
+            // Once the file can be written, the release saves what the flush could not.
+            QVERIFY(QFile::setPermissions(nativo(u"ro.ini"_s), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        }
+        QCOMPARE(le(u"ro.ini"_s), QByteArray("[A]\r\nk=2\r\n"));
+
+        TmConfig c(win(u"ro.ini"_s), true, true);
+        c.WriteInteger(u"A"_s, u"k"_s, 3);
+        c.Flush();
+        QVERIFY(!c.Modificado());
+        QCOMPARE(le(u"ro.ini"_s), QByteArray("[A]\r\nk=3\r\n"));
+    }
+
+    void saveCopyTo()
+    {
+        const QByteArray utf16 = QByteArray("\xFF\xFE[\0A\0]\0\r\0\n\0", 12);
+        QVERIFY(grava(u"orig.ini"_s, utf16));
+        TmConfig c(win(u"orig.ini"_s), true, true);
+        c.SaveCopyTo(win(u"copia.ini"_s));
+        QCOMPARE(le(u"copia.ini"_s), utf16);
+        QVERIFY(!c.Modificado());
+
+        c.WriteString(u"A"_s, u"k"_s, u"1"_s);
+        Relato r;
+        responde(r);
+        c.SaveCopyTo(win(u"nao/copia.ini"_s));
+        QVERIFY(r.visto);
+        QCOMPARE(r.titulo, u"TmConfig.SaveCopyTo"_s);
+        QCOMPARE(r.detalhes, win(u"orig.ini"_s));
+        QVERIFY(r.texto.contains(win(u"nao/copia.ini"_s)));
+        QVERIFY(c.Modificado());
+        QCOMPARE(c.Arquivo(), win(u"orig.ini"_s));
+        QCOMPARE(le(u"orig.ini"_s), utf16);
+        c.SetModificado(false);
+    }
+
+    void listDocumentCannotBeSaved()
+    {
+        Relato r;
+        responde(r);
+        {
+            TmConfig c(QStringList{u"[A]"_s});
+            c.WriteString(u"A"_s, u"k"_s, u"1"_s);
+        }
+        QVERIFY(r.visto);
+        QCOMPARE(r.titulo, u"TmConfig.Destroy"_s);
+        QVERIFY(r.detalhes.isEmpty());
+        QVERIFY(!r.texto.isEmpty());
+        QVERIFY(arquivosEmC().isEmpty());
+    }
+
+    void defaultFileName()
+    {
+        // The test program has no extension here, so ".ini" is appended to its full name.
+        const QString exe = plat::ExecutableFilePath();
+        if (QFileInfo(QCoreApplication::applicationFilePath()).fileName().contains(u'.'))
+            QSKIP("the program's name has an extension on this system");
+        QCOMPARE(TmConfig::GetFileNameDefault(), exe + u".ini"_s);
+    }
+};
+
+int RunIniRegTests(int argc, char **argv);
+
+int main(int argc, char **argv)
+{
+    TApplication app(argc, argv);
+    TestConfig test;
+    int failed = QTest::qExec(&test, argc, argv);
+    failed += RunIniRegTests(argc, argv);
+    return failed;
+}
+
+#include "test_config.moc"
