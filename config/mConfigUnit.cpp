@@ -29,10 +29,6 @@ const QString PadraoData = u"DD/MM/YYYY"_s;
 const QString PadraoDataHora = u"DD/MM/YYYY HH:NN:SS"_s;
 const QString PadraoHora = u"HH:NN:SS"_s;
 
-constexpr char MarcaUtf8[] = "\xEF\xBB\xBF";
-constexpr char MarcaUtf16LE[] = "\xFF\xFE";
-constexpr char MarcaUtf16BE[] = "\xFE\xFF";
-
 // Empty, or only characters of code 32 or less.
 bool EmBranco(QStringView linha)
 {
@@ -236,7 +232,7 @@ TmConfig::TmConfig(const QStringList &aLista)
     QString texto;
     for (const QString &linha : aLista)
         texto += linha + u"\r\n"_s;
-    DivideTexto(texto);
+    fLista.append(plat::SplitLines(texto));
     TotalLinhas = static_cast<int>(aLista.size());
     RetiraMarca();
 }
@@ -258,32 +254,16 @@ void TmConfig::CarregaInteiro(const QString &nativo, const QString &arquivo, boo
 {
     const QByteArray dados = LeArquivo(nativo, arquivo);
     QByteArrayView corpo(dados);
-    const auto marca = [&corpo](const char *m, qsizetype n) { return corpo.startsWith(QByteArrayView(m, n)); };
-
-    if (encodingFixo) {
-        if (fEncoding == TEncoding::Utf8 && marca(MarcaUtf8, 3))
-            corpo = corpo.sliced(3);
-        else if (fEncoding == TEncoding::Utf16LE && marca(MarcaUtf16LE, 2))
-            corpo = corpo.sliced(2);
-        else if (fEncoding == TEncoding::Utf16BE && marca(MarcaUtf16BE, 2))
-            corpo = corpo.sliced(2);
-    } else if (marca(MarcaUtf8, 3)) {
-        fEncoding = TEncoding::Utf8;
-        corpo = corpo.sliced(3);
-    } else if (marca(MarcaUtf16LE, 2)) {
-        fEncoding = TEncoding::Utf16LE;
-        corpo = corpo.sliced(2);
-    } else if (marca(MarcaUtf16BE, 2)) {
-        fEncoding = TEncoding::Utf16BE;
-        corpo = corpo.sliced(2);
-    } else {
-        fEncoding = TEncoding::Ansi;
+    if (!encodingFixo) {
+        qsizetype marca = 0;
+        fEncoding = plat::DetectEncoding(corpo, &marca);
+        corpo = corpo.sliced(marca);
+    } else if (plat::StartsWithMark(corpo, fEncoding)) {
+        corpo = corpo.sliced(plat::EncodingMark(fEncoding).size());
     }
 
     if (fEncoding == TEncoding::Utf16LE || fEncoding == TEncoding::Utf16BE) {
-        const auto e = fEncoding == TEncoding::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
-        const QString texto = QStringDecoder(e, QStringConverter::Flag::Stateless).decode(corpo);
-        DivideTexto(texto);
+        fLista.append(plat::SplitLines(plat::DecodeText(corpo, fEncoding)));
     } else {
         // CR and LF are single bytes in both encodings and never inside a character, so
         // the bytes are split first and each line decoded straight into its string.
@@ -328,21 +308,6 @@ void TmConfig::DivideBytes(QByteArrayView bytes, bool apenasLf)
         }
         fLista.append(decodifica(QByteArrayView(p + inicio, fim - inicio)));
         inicio = proximo;
-    }
-}
-
-void TmConfig::DivideTexto(QStringView texto)
-{
-    qsizetype inicio = 0;
-    const qsizetype n = texto.size();
-    while (inicio < n) {
-        qsizetype lf = texto.indexOf(u'\n', inicio);
-        if (lf < 0)
-            lf = n;
-        qsizetype fim = texto.sliced(inicio, lf - inicio).indexOf(u'\r');
-        fim = fim < 0 ? lf : inicio + fim;
-        fLista.append(texto.sliced(inicio, fim - inicio).toString());
-        inicio = fim + 1 < n && texto[fim] == u'\r' && texto[fim + 1] == u'\n' ? fim + 2 : fim + 1;
     }
 }
 
@@ -752,11 +717,8 @@ void TmConfig::Codifica(const std::function<void(QByteArrayView)> &grava) const
         QString texto;
         for (const QString &linha : fLista)
             texto += linha + u"\r\n"_s;
-        const bool le = fEncoding == TEncoding::Utf16LE;
-        grava(QByteArrayView(le ? MarcaUtf16LE : MarcaUtf16BE, 2));
-        const QByteArray dados =
-            QStringEncoder(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE).encode(texto);
-        grava(dados);
+        grava(plat::EncodingMark(fEncoding));
+        grava(plat::EncodeText(texto, fEncoding));
         return;
     }
 
@@ -767,7 +729,7 @@ void TmConfig::Codifica(const std::function<void(QByteArrayView)> &grava) const
     QByteArray bloco(1 << 20, Qt::Uninitialized);
     qsizetype usado = 0;
     if (utf8)
-        usado = std::copy_n(MarcaUtf8, 3, bloco.data()) - bloco.data();
+        usado = std::copy_n(plat::EncodingMark(TEncoding::Utf8).data(), 3, bloco.data()) - bloco.data();
     for (const QString &linha : fLista) {
         const qsizetype necessario = (utf8 ? utf8Encoder.requiredSpace(linha.size()) : linha.size()) + 2;
         if (usado + necessario > bloco.size()) {
@@ -798,9 +760,7 @@ void TmConfig::Salva(const QString &destino) const
         throw EFCreateError(u"Não foi possível criar o arquivo: nome de arquivo vazio"_s, destino);
 
     const QString nativo = plat::ToNativePath(destino);
-    // Permission bits stand for the read-only attribute, which holds even for root.
-    const QFileInfo info(nativo);
-    if (info.exists() && !info.isDir() && (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner)))
+    if (plat::IsReadOnlyFile(nativo))
         throw EFCreateError(u"Não foi possível gravar o arquivo %1: somente leitura"_s.arg(destino), destino);
 
     // Written beside the old file and renamed over it: a crash or a full disk leaves the

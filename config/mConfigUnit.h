@@ -6,6 +6,7 @@
 #include "Colors.h"
 #include "Currency.h"
 #include "DateTime.h"
+#include "TextFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,7 +14,6 @@
 #include <vector>
 
 // The text encoding a document was loaded with, used again when it is saved.
-enum class TEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
 
 class TmConfig {
 public:
@@ -117,7 +117,6 @@ private:
     void CarregaInteiro(const QString &nativo, const QString &arquivo, bool encodingFixo);
     void CarregaPorLinha(const QString &nativo, const QString &arquivo);
     void DivideBytes(QByteArrayView bytes, bool apenasLf);
-    void DivideTexto(QStringView texto);
     void RetiraMarca();
 
     qsizetype FindSectionLine(const QString &Secao) const;

@@ -5,6 +5,7 @@
 #include "DateTime.h"
 #include "Exceptions.h"
 #include "Paths.h"
+#include "TextFile.h"
 #include "mFileUtil.h"
 #include "mString.h"
 
@@ -18,51 +19,6 @@
 #include <QStringEncoder>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-constexpr QByteArrayView MarcaUtf8("\xEF\xBB\xBF");
-constexpr QByteArrayView MarcaUtf16LE("\xFF\xFE");
-constexpr QByteArrayView MarcaUtf16BE("\xFE\xFF");
-
-// Line ends as the files come from any editor: CR LF, a lone LF or a lone CR each end a
-// line, and a final line end does not open another one.
-QStringList SeparaLinhas(const QString &texto)
-{
-    QStringList linhas;
-    const qsizetype n = texto.size();
-    qsizetype inicio = 0;
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = texto[i];
-        if (c == u'\r' || c == u'\n') {
-            linhas << texto.mid(inicio, i - inicio);
-            if (c == u'\r' && i + 1 < n && texto[i + 1] == u'\n')
-                ++i;
-            inicio = ++i;
-        } else {
-            ++i;
-        }
-    }
-    if (inicio < n)
-        linhas << texto.mid(inicio);
-    return linhas;
-}
-
-QString Decodifica(QByteArrayView dados, QStringConverter::Encoding codificacao)
-{
-    // The mark was already taken off; a second one is text and stays.
-    QStringDecoder decoder(codificacao, QStringConverter::Flag::ConvertInitialBom);
-    return decoder(dados);
-}
-
-QByteArray Codifica(const QString &texto, QStringConverter::Encoding codificacao)
-{
-    QStringEncoder encoder(codificacao);
-    return encoder(texto);
-}
-
-} // namespace
 
 TGravaLogs::TGravaLogs(QObject *AOwner)
 {
@@ -108,21 +64,10 @@ void TGravaLogs::loadLogMensagem()
         if (arquivo.error() != QFileDevice::NoError)
             throw EInOutError(u"Erro ao ler o arquivo %1"_s.arg(caminho), caminho);
 
-        QString texto;
-        if (dados.startsWith(MarcaUtf8)) {
-            iCodificacao = TCodificacao::Utf8;
-            texto = Decodifica(QByteArrayView(dados).sliced(MarcaUtf8.size()), QStringConverter::Utf8);
-        } else if (dados.startsWith(MarcaUtf16LE)) {
-            iCodificacao = TCodificacao::Utf16LE;
-            texto = Decodifica(QByteArrayView(dados).sliced(MarcaUtf16LE.size()), QStringConverter::Utf16LE);
-        } else if (dados.startsWith(MarcaUtf16BE)) {
-            iCodificacao = TCodificacao::Utf16BE;
-            texto = Decodifica(QByteArrayView(dados).sliced(MarcaUtf16BE.size()), QStringConverter::Utf16BE);
-        } else {
-            iCodificacao = TCodificacao::Ansi;
-            texto = plat::AnsiToString(dados);
-        }
-        iLogs = SeparaLinhas(texto);
+        qsizetype marca = 0;
+        iCodificacao = plat::DetectEncoding(dados, &marca);
+        const QString texto = plat::DecodeText(QByteArrayView(dados).sliced(marca), iCodificacao);
+        iLogs = plat::SplitLines(texto);
     }
 
     // A negative limit means no limit: every earlier line is kept.
@@ -144,27 +89,11 @@ void TGravaLogs::gravaLogMensagem()
     for (const QString &linha : std::as_const(iLogs))
         texto += linha + u"\r\n"_s;
 
-    QByteArray dados;
-    switch (iCodificacao) {
-    case TCodificacao::Utf8:
-        dados = MarcaUtf8.toByteArray() + Codifica(texto, QStringConverter::Utf8);
-        break;
-    case TCodificacao::Utf16LE:
-        dados = MarcaUtf16LE.toByteArray() + Codifica(texto, QStringConverter::Utf16LE);
-        break;
-    case TCodificacao::Utf16BE:
-        dados = MarcaUtf16BE.toByteArray() + Codifica(texto, QStringConverter::Utf16BE);
-        break;
-    case TCodificacao::Ansi:
-        dados = plat::StringToAnsi(texto);
-        break;
-    }
+    const QByteArray dados = plat::EncodingMark(iCodificacao).toByteArray() + plat::EncodeText(texto, iCodificacao);
 
     const QString caminho = CaminhoLog();
     const QString nativo = plat::ToNativePath(caminho);
-    // Permission bits stand for the read-only attribute, which holds even for root.
-    const QFileInfo info(nativo);
-    if (info.exists() && !info.isDir() && (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner)))
+    if (plat::IsReadOnlyFile(nativo))
         throw EFCreateError(u"Não foi possível criar o arquivo %1: somente leitura"_s.arg(caminho), caminho);
 
     // Written beside and renamed over the old file, so a failure never leaves half a log.

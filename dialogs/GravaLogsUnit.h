@@ -2,6 +2,8 @@
 // TGravaLogs: small rolling text logs. Each entry goes on top of the file, and the oldest
 // lines are dropped so the file stays near a chosen number of lines.
 
+#include "TextFile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -35,8 +37,6 @@ public:
     const QStringList &Logs() const { return iLogs; }
 
 private:
-    enum class TCodificacao { Ansi, Utf8, Utf16LE, Utf16BE };
-
     QString CaminhoLog() const { return iDiretorio + iNomeLog; }
 
     QStringList iLogs;
@@ -45,5 +45,5 @@ private:
     QString iNomeOrigem;
     int iMaximoLinhas = 0;
     // A file is written back in the encoding it was read in; a new one is ANSI.
-    TCodificacao iCodificacao = TCodificacao::Ansi;
+    TEncoding iCodificacao = TEncoding::Ansi;
 };
