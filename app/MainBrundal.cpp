@@ -275,10 +275,7 @@ QString TConfiguradorForm::SolicitarLeitura()
     if (!port)
         return {};
     const unsigned char byte = ComandoPeso();
-    struct Closer {
-        TComPort &p;
-        ~Closer() { p.DonePort(); } // the port ends closed after every exchange, errors included
-    } closer{*port};
+    const TFechaPortaAoSair fecha(*port);
     if (!AbrirPorta())
         return {};
     port->PutChar(static_cast<char>(byte));
@@ -510,10 +507,7 @@ void TConfiguradorForm::btZerarClick()
                            .arg(acima255.value(0)),
                        edZerar);
     const std::shared_ptr<TComPort> port = fSerialBalanca;
-    struct Closer {
-        TComPort &p;
-        ~Closer() { p.DonePort(); }
-    } closer{*port};
+    const TFechaPortaAoSair fecha(*port);
     if (!AbrirPorta())
         return;
     if (t.size() == 1) {

@@ -38,18 +38,6 @@ bool EmBranco(QStringView linha)
     return true;
 }
 
-int DigitoHex(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    return -1;
-}
-
 // The extension as the classic path routines see it: from the last "." after the last
 // "\" or ":".
 qsizetype PosicaoExtensao(const QString &arquivo)
@@ -528,7 +516,7 @@ TColor TmConfig::ReadColor(const QString &Secao, const QString &Item, TColor Pad
         return Padrao;
     int partes[3] = {0, 0, 0};
     for (int i = 0; i < 6; ++i) {
-        const int digito = DigitoHex(texto[1 + i]);
+        const int digito = plat::HexDigitValue(texto[1 + i]);
         if (digito < 0)
             return Padrao;
         partes[i / 2] = partes[i / 2] * 16 + digito;

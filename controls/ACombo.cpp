@@ -2,7 +2,6 @@
 
 #include "KeyHooks.h"
 
-#include "Application.h"
 #include "Canvas.h"
 #include "mString.h"
 

@@ -1,6 +1,5 @@
 #include "GravaLogsUnit.h"
 
-#include "CodePage.h"
 #include "DateFormat.h"
 #include "DateTime.h"
 #include "Exceptions.h"
@@ -9,14 +8,11 @@
 #include "mFileUtil.h"
 #include "mString.h"
 
-#include <QByteArrayView>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -81,6 +81,18 @@ protected:
     bool fRTS = true;
 };
 
+// Closes the port when the exchange ends, errors included.
+class TFechaPortaAoSair {
+public:
+    explicit TFechaPortaAoSair(TComPort &port) : fPort(port) {}
+    ~TFechaPortaAoSair() { fPort.DonePort(); }
+    TFechaPortaAoSair(const TFechaPortaAoSair &) = delete;
+    TFechaPortaAoSair &operator=(const TFechaPortaAoSair &) = delete;
+
+private:
+    TComPort &fPort;
+};
+
 class QSerialPort;
 
 class TApdComPort : public TComPort {

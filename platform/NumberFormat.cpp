@@ -421,14 +421,8 @@ std::optional<std::int64_t> ValInteger(const QString &text, int bits)
     std::uint64_t acc = 0;
     for (; i < n; ++i) {
         const char16_t c = text[i].unicode();
-        int digit;
-        if (c >= u'0' && c <= u'9')
-            digit = c - u'0';
-        else if (hex && c >= u'a' && c <= u'f')
-            digit = c - u'a' + 10;
-        else if (hex && c >= u'A' && c <= u'F')
-            digit = c - u'A' + 10;
-        else
+        const int digit = hex ? HexDigitValue(QChar(c)) : (c >= u'0' && c <= u'9' ? c - u'0' : -1);
+        if (digit < 0)
             return std::nullopt;
         const std::uint64_t base = hex ? 16 : 10;
         const std::uint64_t limit = hex ? limitHex : limitPos + (negative ? 1 : 0);
@@ -505,6 +499,18 @@ std::optional<std::string> FloatSyntax(const QString &text)
 }
 
 } // namespace
+
+int HexDigitValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
 
 std::optional<std::int32_t> TryStrToInt(const QString &text)
 {

@@ -33,6 +33,9 @@ std::optional<std::int64_t> TryStrToInt64(const QString &text);
 std::int32_t StrToInt(const QString &text); // raises EConvertError
 std::int32_t StrToIntDef(const QString &text, std::int32_t fallback);
 
+// The value of a hexadecimal digit (either case), -1 for any other character.
+int HexDigitValue(QChar c);
+
 // Float reading: blanks around, optional sign, digits with the regional decimal separator,
 // optional exponent. No thousands separators.
 std::optional<double> TryStrToFloat(const QString &text);

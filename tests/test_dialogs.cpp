@@ -354,6 +354,26 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(chosen));
     }
 
+    void centredOnTheMainWindowAndMonospaced()
+    {
+        QWidget main;
+        main.setGeometry(40, 30, 900, 700);
+        main.show();
+        TApplication::SetMainForm(&main);
+        QPoint centre;
+        QStringList families;
+        WhenModal([&](QWidget *w) {
+            centre = w->geometry().center();
+            families = static_cast<TmDialogForm *>(w)->BodyLabel->font().families();
+            PressEsc(w);
+        });
+        TmDialogForm::Executar(u"T"_s, u"Corpo"_s, u""_s, mtInformation, false, 0, true, true);
+        TApplication::SetMainForm(nullptr);
+        QVERIFY2((centre - main.frameGeometry().center()).manhattanLength() <= 2,
+                 qPrintable(u"%1,%2"_s.arg(centre.x()).arg(centre.y())));
+        QCOMPARE(families.value(0), u"Lucida Console"_s);
+    }
+
     void opcao()
     {
         Seen s;

@@ -1,5 +1,7 @@
 #include "ScaleFrames.h"
 
+#include <utility>
+
 #include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
@@ -203,40 +205,34 @@ Rule FamilyRule(Family f, double kg, ScaleState s, bool net)
     return r;
 }
 
-bool ParseFamily(const QString &name, Family *f)
+namespace {
+template <class T, std::size_t N> bool FromName(const std::pair<QString, T> (&names)[N], const QString &name, T *out)
 {
-    static const struct {
-        QString name;
-        Family family;
-    } names[] = {{u"stx5"_s, Family::Stx5},
-                 {u"stx5-silent"_s, Family::Stx5SilentUnstable},
-                 {u"stxdec"_s, Family::StxDec},
-                 {u"stxsigned"_s, Family::StxSigned}};
-    for (const auto &n : names) {
-        if (n.name == name) {
-            *f = n.family;
+    for (const auto &[n, value] : names)
+        if (n == name) {
+            *out = value;
             return true;
         }
-    }
     return false;
+}
+} // namespace
+
+bool ParseFamily(const QString &name, Family *f)
+{
+    static const std::pair<QString, Family> names[] = {{u"stx5"_s, Family::Stx5},
+                                                       {u"stx5-silent"_s, Family::Stx5SilentUnstable},
+                                                       {u"stxdec"_s, Family::StxDec},
+                                                       {u"stxsigned"_s, Family::StxSigned}};
+    return FromName(names, name, f);
 }
 
 bool ParseState(const QString &name, ScaleState *s)
 {
-    static const struct {
-        QString name;
-        ScaleState state;
-    } names[] = {{u"stable"_s, ScaleState::Stable},
-                 {u"unstable"_s, ScaleState::Unstable},
-                 {u"negative"_s, ScaleState::Negative},
-                 {u"overload"_s, ScaleState::Overload}};
-    for (const auto &n : names) {
-        if (n.name == name) {
-            *s = n.state;
-            return true;
-        }
-    }
-    return false;
+    static const std::pair<QString, ScaleState> names[] = {{u"stable"_s, ScaleState::Stable},
+                                                           {u"unstable"_s, ScaleState::Unstable},
+                                                           {u"negative"_s, ScaleState::Negative},
+                                                           {u"overload"_s, ScaleState::Overload}};
+    return FromName(names, name, s);
 }
 
 } // namespace scalesim
