@@ -112,7 +112,12 @@ private Q_SLOTS:
         connect(&vigia, &QTimer::timeout, this, &TestConfig::vigiaDialogos);
         vigia.start();
     }
-    void cleanupTestCase() { qunsetenv("KESTROVA_PREFIX"); }
+    void cleanupTestCase()
+    {
+        // Other suites of this executable expect their own dialogs.
+        vigia.stop();
+        qunsetenv("KESTROVA_PREFIX");
+    }
 
     void init()
     {
