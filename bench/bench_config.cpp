@@ -1,7 +1,9 @@
 // TmConfig on a settings file just under the 20,000,000-byte limit: whole load, 1,000
 // key reads and 1,000 writes spread over the file, and the save, each beside a baseline
 // measured in the same run (the same bytes read or written raw, QSettings on the same
-// file). Goals: load and save within 3x raw; load faster than QSettings.
+// file). Goals: load and save within 3x raw; load faster than QSettings. The save syncs
+// the new file to disk before it replaces the old one, so its raw baseline is a write
+// with the same sync; the raw write without it is shown as well.
 
 #include "mConfigUnit.h"
 
@@ -196,9 +198,13 @@ int main(int argc, char **argv)
     Linha("save (write beside, fsync, rename)", gravacao, "raw QFile::write", brutoGravacao);
     Linha("save (write beside, fsync, rename)", gravacao, "raw QFile::write + fsync", brutoGravacaoSync);
     std::printf("\nkeys found: %d of %d (QSettings %d)\n", achadas, Operacoes, achadasQs);
-    std::printf("goal load <= 3x raw read:        %s\n", carga <= 3 * brutoLeitura ? "met" : "NOT met");
-    std::printf("goal save <= 3x raw write+fsync: %s\n", gravacao <= 3 * brutoGravacaoSync ? "met" : "NOT met");
-    std::printf("goal save <= 3x raw write:       %s\n", gravacao <= 3 * brutoGravacao ? "met" : "NOT met");
-    std::printf("goal load faster than QSettings: %s\n", carga < qsettings ? "met" : "NOT met");
+    // What the save costs beyond the sync, taking the sync of the same bytes from the
+    // raw pair above.
+    const double sincronia = std::max(0.0, brutoGravacaoSync - brutoGravacao);
+    std::printf("save less the sync of the same bytes: %.2f ms (%.2fx raw write)\n", (gravacao - sincronia) * 1e3,
+                brutoGravacao > 0 ? (gravacao - sincronia) / brutoGravacao : 0);
+    std::printf("goal load <= 3x raw read:              %s\n", carga <= 3 * brutoLeitura ? "met" : "NOT met");
+    std::printf("goal save <= 3x raw write + fsync:     %s\n", gravacao <= 3 * brutoGravacaoSync ? "met" : "NOT met");
+    std::printf("goal load faster than QSettings:       %s\n", carga < qsettings ? "met" : "NOT met");
     return 0;
 }

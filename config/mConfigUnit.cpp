@@ -72,19 +72,27 @@ quint32 HashDeMaiusculas(QStringView maiusc)
     return h | 1u;
 }
 
-// The hash of the upper-cased text, without building it when the text is ASCII.
-quint32 HashMaiusc(QStringView texto)
+// The hash of ASCII text upper-cased, the same over its bytes as over its UTF-16 form;
+// 0 when a unit is not ASCII.
+template <typename Unidade> quint32 HashAsciiMaiusc(const Unidade *texto, qsizetype n)
 {
     quint32 h = HashInicio;
-    for (QChar c : texto) {
-        char16_t u = c.unicode();
+    for (qsizetype i = 0; i < n; ++i) {
+        auto u = static_cast<char16_t>(texto[i]);
         if (u >= 0x80)
-            return HashDeMaiusculas(texto.toString().toUpper());
+            return 0;
         if (u >= u'a' && u <= u'z')
             u -= 32;
         h = HashPasso(h, u);
     }
     return h | 1u;
+}
+
+// The hash of the upper-cased text, without building it when the text is ASCII.
+quint32 HashMaiusc(QStringView texto)
+{
+    const quint32 h = HashAsciiMaiusc(texto.utf16(), texto.size());
+    return h != 0 ? h : HashDeMaiusculas(texto.toString().toUpper());
 }
 
 // Whether the text, upper-cased, equals maiusc (already upper-cased).
@@ -119,22 +127,15 @@ quint32 HashCabecalho(QStringView linha)
     return !linha.isEmpty() && linha[0] == u'[' ? HashMaiusc(linha) : 0;
 }
 
-// Eight bytes at a time: every line of a load passes here.
-bool Ascii(QByteArrayView bytes)
+// Both hashes straight from a line's bytes, in the code page or UTF-8, where the parts
+// they cover are ASCII ('=' and '[' are single bytes in both); false otherwise.
+bool HashesDosBytes(QByteArrayView bytes, quint32 &nome, quint32 &cabecalho)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const std::size_t n = static_cast<std::size_t>(bytes.size());
-    quint64 acumulado = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        quint64 palavra;
-        std::memcpy(&palavra, p + i, 8);
-        acumulado |= palavra;
-    }
-    quint64 resto = 0;
-    if (i < n) // an empty line may have no data pointer at all
-        std::memcpy(&resto, p + i, n - i);
-    return ((acumulado | resto) & 0x8080808080808080ull) == 0;
+    const qsizetype igual = bytes.indexOf('=');
+    nome = igual < 0 ? 0 : HashAsciiMaiusc(p, igual);
+    cabecalho = !bytes.isEmpty() && p[0] == '[' ? HashAsciiMaiusc(p, bytes.size()) : 0;
+    return (igual < 0 || nome != 0) && (bytes.isEmpty() || p[0] != '[' || cabecalho != 0);
 }
 
 // Narrows the line into out and tells whether it was all ASCII, the same bytes in the
@@ -198,7 +199,7 @@ TmConfig::TmConfig(const QString &Arquivo, bool CarregarArquivoExistenteParaUpda
             CarregaInteiro(nativo, Arquivo, false);
         else
             CarregaPorLinha(nativo, Arquivo);
-        TotalLinhas = static_cast<int>(fLista.size());
+        TotalLinhas = static_cast<int>(fLinhas.size());
         RetiraMarca();
     }
 }
@@ -210,7 +211,7 @@ TmConfig::TmConfig(const QString &Arquivo, TEncoding Encoding) : fArquivo(Arquiv
     if (info.exists() && !info.isDir()) {
         fEncoding = Encoding;
         CarregaInteiro(nativo, Arquivo, true);
-        TotalLinhas = static_cast<int>(fLista.size());
+        TotalLinhas = static_cast<int>(fLinhas.size());
         RetiraMarca();
     }
 }
@@ -220,7 +221,8 @@ TmConfig::TmConfig(const QStringList &aLista)
     QString texto;
     for (const QString &linha : aLista)
         texto += linha + u"\r\n"_s;
-    fLista.append(plat::SplitLines(texto));
+    for (const QString &linha : plat::SplitLines(texto))
+        fLinhas.Acrescenta(linha);
     TotalLinhas = static_cast<int>(aLista.size());
     RetiraMarca();
 }
@@ -240,71 +242,35 @@ TmConfig::~TmConfig()
 
 void TmConfig::CarregaInteiro(const QString &nativo, const QString &arquivo, bool encodingFixo)
 {
-    const QByteArray dados = LeArquivo(nativo, arquivo);
-    QByteArrayView corpo(dados);
-    if (!encodingFixo) {
-        qsizetype marca = 0;
-        fEncoding = plat::DetectEncoding(corpo, &marca);
-        corpo = corpo.sliced(marca);
-    } else if (plat::StartsWithMark(corpo, fEncoding)) {
-        corpo = corpo.sliced(plat::EncodingMark(fEncoding).size());
-    }
+    QByteArray dados = LeArquivo(nativo, arquivo);
+    qsizetype marca = 0;
+    if (!encodingFixo)
+        fEncoding = plat::DetectEncoding(dados, &marca);
+    else if (plat::StartsWithMark(dados, fEncoding))
+        marca = plat::EncodingMark(fEncoding).size();
 
     if (fEncoding == TEncoding::Utf16LE || fEncoding == TEncoding::Utf16BE) {
-        fLista.append(plat::SplitLines(plat::DecodeText(corpo, fEncoding)));
+        for (const QString &linha : plat::SplitLines(plat::DecodeText(QByteArrayView(dados).sliced(marca), fEncoding)))
+            fLinhas.Acrescenta(linha);
     } else {
         // CR and LF are single bytes in both encodings and never inside a character, so
-        // the bytes are split first and each line decoded straight into its string.
-        DivideBytes(corpo, false);
+        // the bytes are split as they are and each line is decoded when it is read.
+        fLinhas.CarregaBytes(std::move(dados), marca, fEncoding, TLinhasTexto::FimDeLinha::Todos);
     }
 }
 
 void TmConfig::CarregaPorLinha(const QString &nativo, const QString &arquivo)
 {
-    DivideBytes(LeArquivo(nativo, arquivo), true);
-}
-
-void TmConfig::DivideBytes(QByteArrayView bytes, bool apenasLf)
-{
-    // Whole file: CR LF, a lone LF and a lone CR each end a line. Text-file reading
-    // (apenasLf): a line ends at LF, a CR just before it goes with it, any other CR stays
-    // in the text. An end after the last line adds none either way.
-    const char *p = bytes.data();
-    const qsizetype n = bytes.size();
-    const bool utf8 = fEncoding == TEncoding::Utf8 && !apenasLf;
-    const auto decodifica = [utf8](QByteArrayView linha) {
-        if (utf8)
-            return QString::fromUtf8(linha);
-        // ASCII is the same in the code page; the rest goes through its table.
-        return Ascii(linha) ? QString::fromLatin1(linha) : plat::AnsiToString(linha.toByteArray());
-    };
-    // Settings lines run to a few dozen bytes; growing the list from empty would copy it
-    // many times over on a large file.
-    fLista.reserve(fLista.size() + n / 32 + 1);
-    qsizetype inicio = 0;
-    while (inicio < n) {
-        const void *lf = std::memchr(p + inicio, '\n', static_cast<std::size_t>(n - inicio));
-        const qsizetype fimLf = lf ? static_cast<const char *>(lf) - p : n;
-        qsizetype fim = fimLf;
-        qsizetype proximo = fimLf + 1;
-        if (apenasLf) {
-            if (fim > inicio && p[fim - 1] == '\r')
-                --fim;
-        } else if (const void *cr = std::memchr(p + inicio, '\r', static_cast<std::size_t>(fimLf - inicio))) {
-            fim = static_cast<const char *>(cr) - p;
-            proximo = fim + 1 < n && p[fim + 1] == '\n' ? fim + 2 : fim + 1;
-        }
-        fLista.append(decodifica(QByteArrayView(p + inicio, fim - inicio)));
-        inicio = proximo;
-    }
+    // Text-file reading is always in the ANSI code page.
+    fLinhas.CarregaBytes(LeArquivo(nativo, arquivo), 0, TEncoding::Ansi, TLinhasTexto::FimDeLinha::ApenasLf);
 }
 
 void TmConfig::RetiraMarca()
 {
     // A UTF-8 mark read through the ANSI code page; a first line of only the mark stays.
-    if (fLista.isEmpty())
+    if (fLinhas.isEmpty())
         return;
-    const QString &primeira = fLista.first();
+    const QString primeira = fLinhas.Texto(0);
     if (primeira.size() > 3 && primeira[0] == QChar(0xEF) && primeira[1] == QChar(0xBB) && primeira[2] == QChar(0xBF))
         TrocaLinha(0, primeira.mid(3));
 }
@@ -317,11 +283,16 @@ void TmConfig::GaranteIndice() const
     // upper-cases a line.
     if (fIndicePronto)
         return;
-    const std::size_t n = static_cast<std::size_t>(fLista.size());
+    const std::size_t n = static_cast<std::size_t>(fLinhas.size());
     fHashNome.resize(n);
     fHashCabecalho.resize(n);
+    QString rascunho;
     for (std::size_t i = 0; i < n; ++i) {
-        const QString &linha = fLista[static_cast<qsizetype>(i)];
+        QByteArrayView bytes;
+        if (fLinhas.BytesOriginais(static_cast<qsizetype>(i), bytes) &&
+            HashesDosBytes(bytes, fHashNome[i], fHashCabecalho[i]))
+            continue;
+        const QStringView linha = fLinhas.Vista(static_cast<qsizetype>(i), rascunho);
         fHashNome[i] = HashNome(linha);
         fHashCabecalho[i] = HashCabecalho(linha);
     }
@@ -330,7 +301,7 @@ void TmConfig::GaranteIndice() const
 
 void TmConfig::InsereLinha(qsizetype indice, const QString &linha)
 {
-    fLista.insert(indice, linha);
+    fLinhas.Insere(indice, linha);
     if (fIndicePronto) {
         fHashNome.insert(fHashNome.begin() + indice, HashNome(linha));
         fHashCabecalho.insert(fHashCabecalho.begin() + indice, HashCabecalho(linha));
@@ -339,7 +310,7 @@ void TmConfig::InsereLinha(qsizetype indice, const QString &linha)
 
 void TmConfig::TrocaLinha(qsizetype indice, const QString &linha)
 {
-    fLista[indice] = linha;
+    fLinhas.Troca(indice, linha);
     if (fIndicePronto) {
         fHashNome[static_cast<std::size_t>(indice)] = HashNome(linha);
         fHashCabecalho[static_cast<std::size_t>(indice)] = HashCabecalho(linha);
@@ -348,7 +319,7 @@ void TmConfig::TrocaLinha(qsizetype indice, const QString &linha)
 
 void TmConfig::RemoveLinhas(qsizetype inicio, qsizetype quantidade)
 {
-    fLista.remove(inicio, quantidade);
+    fLinhas.Remove(inicio, quantidade);
     if (fIndicePronto) {
         fHashNome.erase(fHashNome.begin() + inicio, fHashNome.begin() + inicio + quantidade);
         fHashCabecalho.erase(fHashCabecalho.begin() + inicio, fHashCabecalho.begin() + inicio + quantidade);
@@ -363,8 +334,9 @@ qsizetype TmConfig::FindSectionLine(const QString &Secao) const
     const QString alvo = Cabecalho(Secao);
     const quint32 hash = HashDeMaiusculas(alvo);
     const std::size_t n = fHashCabecalho.size();
+    QString rascunho;
     for (std::size_t i = 0; i < n; ++i)
-        if (fHashCabecalho[i] == hash && IgualMaiusc(fLista[static_cast<qsizetype>(i)], alvo))
+        if (fHashCabecalho[i] == hash && IgualMaiusc(fLinhas.Vista(static_cast<qsizetype>(i), rascunho), alvo))
             return static_cast<qsizetype>(i);
     return -1;
 }
@@ -373,8 +345,10 @@ bool TmConfig::IsKeyInSection(const QString &cabecalhoMaiusc, quint32 hashCabeca
 {
     for (qsizetype i = indice - 1; i >= 0; --i) {
         const quint32 h = fHashCabecalho[static_cast<std::size_t>(i)];
-        if (h != 0)
-            return h == hashCabecalho && IgualMaiusc(fLista[i], cabecalhoMaiusc);
+        if (h != 0) {
+            QString rascunho;
+            return h == hashCabecalho && IgualMaiusc(fLinhas.Vista(i, rascunho), cabecalhoMaiusc);
+        }
     }
     return false;
 }
@@ -387,15 +361,17 @@ qsizetype TmConfig::FindKeyLine(const QString &Secao, const QString &Item) const
     const QString nome = Item.toUpper();
     const quint32 hashNome = HashDeMaiusculas(nome);
     const std::size_t n = fHashNome.size();
+    QString rascunho;
     // The first line carrying the name whose section is Secao: both tests must hold, so
     // the cheap ones run first and the text is compared only for a likely hit.
     for (std::size_t i = 0; i < n; ++i) {
         if (fHashNome[i] != hashNome)
             continue;
         const qsizetype indice = static_cast<qsizetype>(i);
-        const QString &linha = fLista[indice];
-        if (IsKeyInSection(cabecalho, hashCabecalho, indice) &&
-            IgualMaiusc(QStringView(linha).first(linha.indexOf(u'=')), nome))
+        if (!IsKeyInSection(cabecalho, hashCabecalho, indice))
+            continue;
+        const QStringView linha = fLinhas.Vista(indice, rascunho);
+        if (IgualMaiusc(linha.first(linha.indexOf(u'=')), nome))
             return indice;
     }
     return -1;
@@ -406,9 +382,10 @@ qsizetype TmConfig::FindInsertPosition(const QString &Secao)
     qsizetype i = FindSectionLine(Secao);
     if (i < 0)
         return -1;
-    const qsizetype n = fLista.size();
+    const qsizetype n = fLinhas.size();
+    QString rascunho;
     for (++i; i < n; ++i) {
-        if (EmBranco(fLista[i]))
+        if (EmBranco(fLinhas.Vista(i, rascunho)))
             return i;
         if (fHashCabecalho[static_cast<std::size_t>(i)] != 0) {
             // Keeps a blank line between the grown section and the next one.
@@ -422,7 +399,7 @@ qsizetype TmConfig::FindInsertPosition(const QString &Secao)
 qsizetype TmConfig::FimDaSecao(qsizetype cabecalho) const
 {
     qsizetype i = cabecalho + 1;
-    while (i < fLista.size() && fHashCabecalho[static_cast<std::size_t>(i)] == 0)
+    while (i < fLinhas.size() && fHashCabecalho[static_cast<std::size_t>(i)] == 0)
         ++i;
     return i;
 }
@@ -434,35 +411,37 @@ QString TmConfig::ReadString(const QString &Secao, const QString &Item, const QS
     const qsizetype i = FindKeyLine(Secao, Item);
     if (i < 0)
         return Padrao;
-    const QString &linha = fLista[i];
-    return linha.mid(linha.indexOf(u'=') + 1);
+    QString rascunho;
+    const QStringView linha = fLinhas.Vista(i, rascunho);
+    return linha.sliced(linha.indexOf(u'=') + 1).toString();
 }
 
 void TmConfig::WriteString(const QString &Secao, const QString &Item, const QString &Valor)
 {
     const QString linha = Item + u'=' + Valor;
-    const qsizetype chave = fLista.isEmpty() ? -1 : FindKeyLine(Secao, Item);
+    const qsizetype chave = fLinhas.isEmpty() ? -1 : FindKeyLine(Secao, Item);
     if (chave >= 0) {
         TrocaLinha(chave, linha);
     } else if (const qsizetype posicao = FindInsertPosition(Secao); posicao >= 0) {
         InsereLinha(posicao, linha);
     } else {
-        if (!fLista.isEmpty() && !EmBranco(fLista.last()))
-            InsereLinha(fLista.size(), QString());
-        InsereLinha(fLista.size(), u'[' + Secao + u']');
-        InsereLinha(fLista.size(), linha);
+        QString rascunho;
+        if (!fLinhas.isEmpty() && !EmBranco(fLinhas.Vista(fLinhas.size() - 1, rascunho)))
+            InsereLinha(fLinhas.size(), QString());
+        InsereLinha(fLinhas.size(), u'[' + Secao + u']');
+        InsereLinha(fLinhas.size(), linha);
     }
     fModificado = true;
 }
 
 void TmConfig::WriteLinha(const QString &Valor)
 {
-    InsereLinha(fLista.size(), Valor);
+    InsereLinha(fLinhas.size(), Valor);
 }
 
 void TmConfig::DeleteKey(const QString &Secao, const QString &Item)
 {
-    if (fLista.isEmpty())
+    if (fLinhas.isEmpty())
         return;
     const qsizetype chave = FindKeyLine(Secao, Item);
     if (chave < 0)
@@ -634,12 +613,14 @@ void TmConfig::ReadSections(QStringList &Saida)
 {
     // Looser than the lookups on purpose: indented and malformed headers are listed too.
     Saida.clear();
-    for (const QString &linha : std::as_const(fLista)) {
+    QString rascunho;
+    for (qsizetype k = 0; k < fLinhas.size(); ++k) {
+        const QStringView linha = fLinhas.Vista(k, rascunho);
         qsizetype i = 0;
         while (i < linha.size() && linha[i].unicode() <= 32)
             ++i;
         if (i < linha.size() && linha[i] == u'[') {
-            QString nome = linha;
+            QString nome = linha.toString();
             nome.remove(u'[').remove(u']');
             Saida.append(TmStr::Trim(nome));
         }
@@ -653,9 +634,12 @@ void TmConfig::ReadSection(const QString &Secao, QStringList &Saida)
     if (cabecalho < 0)
         return;
     const qsizetype fim = FimDaSecao(cabecalho);
-    for (qsizetype i = cabecalho + 1; i < fim; ++i)
-        if (fLista[i].indexOf(u'=') > 0)
-            Saida.append(fLista[i].left(fLista[i].indexOf(u'=')));
+    QString rascunho;
+    for (qsizetype i = cabecalho + 1; i < fim; ++i) {
+        const QStringView linha = fLinhas.Vista(i, rascunho);
+        if (const qsizetype igual = linha.indexOf(u'='); igual > 0)
+            Saida.append(linha.first(igual).toString());
+    }
 }
 
 void TmConfig::ReadSectionValues(const QString &Secao, QStringList &Saida)
@@ -666,8 +650,8 @@ void TmConfig::ReadSectionValues(const QString &Secao, QStringList &Saida)
         return;
     const qsizetype fim = FimDaSecao(cabecalho);
     for (qsizetype i = cabecalho + 1; i < fim; ++i)
-        if (!fLista[i].isEmpty())
-            Saida.append(fLista[i]);
+        if (QString linha = fLinhas.Texto(i); !linha.isEmpty())
+            Saida.append(std::move(linha));
 }
 
 int TmConfig::GetSectionItemCount(const QString &Secao)
@@ -677,8 +661,9 @@ int TmConfig::GetSectionItemCount(const QString &Secao)
         return 0;
     const qsizetype fim = FimDaSecao(cabecalho);
     int total = 0;
+    QString rascunho;
     for (qsizetype i = cabecalho + 1; i < fim; ++i)
-        if (fLista[i].indexOf(u'=') > 0)
+        if (fLinhas.Vista(i, rascunho).indexOf(u'=') > 0)
             ++total;
     return total;
 }
@@ -703,8 +688,11 @@ void TmConfig::Codifica(const std::function<void(QByteArrayView)> &grava) const
 {
     if (fEncoding == TEncoding::Utf16LE || fEncoding == TEncoding::Utf16BE) {
         QString texto;
-        for (const QString &linha : fLista)
-            texto += linha + u"\r\n"_s;
+        QString rascunho;
+        for (qsizetype i = 0; i < fLinhas.size(); ++i) {
+            texto += fLinhas.Vista(i, rascunho);
+            texto += u"\r\n"_s;
+        }
         grava(plat::EncodingMark(fEncoding));
         grava(plat::EncodeText(texto, fEncoding));
         return;
@@ -718,8 +706,19 @@ void TmConfig::Codifica(const std::function<void(QByteArrayView)> &grava) const
     qsizetype usado = 0;
     if (utf8)
         usado = std::copy_n(plat::EncodingMark(TEncoding::Utf8).data(), 3, bloco.data()) - bloco.data();
-    for (const QString &linha : fLista) {
-        const qsizetype necessario = (utf8 ? utf8Encoder.requiredSpace(linha.size()) : linha.size()) + 2;
+    // A line still as it was read goes out as its own bytes when that is what encoding it
+    // would give: always in the code page, which maps every byte both ways, and in UTF-8
+    // when it is ASCII (other bytes may not be valid UTF-8, and are written as decoded).
+    const bool mesmosBytes = fLinhas.Codificacao() == fEncoding;
+    QString rascunho;
+    for (qsizetype i = 0; i < fLinhas.size(); ++i) {
+        QByteArrayView original;
+        const bool copia = mesmosBytes && fLinhas.BytesOriginais(i, original) && (!utf8 || plat::IsAscii(original));
+        const QStringView linha = copia ? QStringView() : fLinhas.Vista(i, rascunho);
+        const qsizetype necessario = (copia  ? original.size()
+                                      : utf8 ? utf8Encoder.requiredSpace(linha.size())
+                                             : linha.size()) +
+                                     2;
         if (usado + necessario > bloco.size()) {
             grava(QByteArrayView(bloco.constData(), usado));
             usado = 0;
@@ -727,12 +726,15 @@ void TmConfig::Codifica(const std::function<void(QByteArrayView)> &grava) const
                 bloco.resize(necessario);
         }
         char *d = bloco.data() + usado;
-        if (utf8) {
+        if (copia) {
+            if (!original.isEmpty()) // an empty line may have no data pointer at all
+                d = std::copy_n(original.data(), original.size(), d);
+        } else if (utf8) {
             d = utf8Encoder.appendToBuffer(d, linha);
         } else if (CopiaAscii(linha, d)) {
             d += linha.size();
         } else {
-            const QByteArray ansi = plat::StringToAnsi(linha);
+            const QByteArray ansi = plat::StringToAnsi(linha.toString());
             d = std::copy_n(ansi.constData(), ansi.size(), d);
         }
         *d++ = '\r';

@@ -6,14 +6,13 @@
 #include "Colors.h"
 #include "Currency.h"
 #include "DateTime.h"
+#include "LinhasTexto.h"
 #include "TextFile.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <vector>
-
-// The text encoding a document was loaded with, used again when it is saved.
 
 class TmConfig {
 public:
@@ -35,7 +34,8 @@ public:
     // Lines present right after construction; not maintained afterwards.
     int TotalLinhas = 0;
 
-    const QStringList &Lista() const { return fLista; }
+    // A copy of every line's text.
+    QStringList Lista() const { return fLinhas.Lista(); }
     const QString &Arquivo() const { return fArquivo; }
     bool Modificado() const { return fModificado; }
     TEncoding Encoding() const { return fEncoding; }
@@ -98,8 +98,8 @@ public:
 
 private:
     QString fArquivo;
-    QStringList fLista;
-    // Parallel to fLista once a lookup has needed them: per line, a hash of the upper-cased
+    TLinhasTexto fLinhas;
+    // Parallel to fLinhas once a lookup has needed them: per line, a hash of the upper-cased
     // key name (0: no "=") and of the upper-cased line when it starts with "[" (0: it does
     // not). Kept up to date as lines change, so a scan compares small numbers and only a
     // line whose hash matches is compared as text.
@@ -116,7 +116,6 @@ private:
 
     void CarregaInteiro(const QString &nativo, const QString &arquivo, bool encodingFixo);
     void CarregaPorLinha(const QString &nativo, const QString &arquivo);
-    void DivideBytes(QByteArrayView bytes, bool apenasLf);
     void RetiraMarca();
 
     qsizetype FindSectionLine(const QString &Secao) const;

@@ -28,7 +28,7 @@ char CharToAnsi(char32_t cp)
     return '?';
 }
 
-QString AnsiToString(const QByteArray &bytes)
+QString AnsiToString(QByteArrayView bytes)
 {
     QString out(bytes.size(), Qt::Uninitialized);
     QChar *dst = out.data();

@@ -3,6 +3,7 @@
 // result never depends on the host's codecs.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace plat {
@@ -11,7 +12,7 @@ QChar AnsiToChar(unsigned char byte);
 // The byte of a character; '?' when the code page has none.
 char CharToAnsi(char32_t codePoint);
 
-QString AnsiToString(const QByteArray &bytes);
+QString AnsiToString(QByteArrayView bytes);
 // Each code point without a byte (a surrogate pair counts once) becomes '?'.
 QByteArray StringToAnsi(const QString &text);
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <cstring>
 
 namespace plat {
 namespace {
@@ -59,10 +60,28 @@ TEncoding DetectEncoding(QByteArrayView bytes, qsizetype *markLength)
     return found;
 }
 
+bool IsAscii(QByteArrayView bytes)
+{
+    // Eight bytes at a time: every line of a large settings file may pass here.
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const std::size_t n = static_cast<std::size_t>(bytes.size());
+    quint64 acumulado = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 palavra;
+        std::memcpy(&palavra, p + i, 8);
+        acumulado |= palavra;
+    }
+    quint64 resto = 0;
+    if (i < n) // an empty view may have no data pointer at all
+        std::memcpy(&resto, p + i, n - i);
+    return ((acumulado | resto) & 0x8080808080808080ull) == 0;
+}
+
 QString DecodeText(QByteArrayView bytes, TEncoding encoding)
 {
     if (encoding == TEncoding::Ansi)
-        return AnsiToString(bytes.toByteArray());
+        return AnsiToString(bytes);
     // The mark was taken off already: one more at the start is text and stays.
     QStringDecoder decoder(Converter(encoding), QStringConverter::Flag::ConvertInitialBom);
     return decoder.decode(bytes);

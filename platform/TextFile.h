@@ -19,6 +19,10 @@ bool StartsWithMark(QByteArrayView bytes, TEncoding encoding);
 // The mark written before the text (empty for Ansi).
 QByteArrayView EncodingMark(TEncoding encoding);
 
+// Whether every byte is below 0x80: then the text reads the same in every encoding here
+// but UTF-16.
+bool IsAscii(QByteArrayView bytes);
+
 // Bytes without their mark to text; a second mark is text and stays.
 QString DecodeText(QByteArrayView bytes, TEncoding encoding);
 // Text to bytes, without the mark.

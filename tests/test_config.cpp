@@ -7,6 +7,7 @@
 #include "Colors.h"
 #include "DateTime.h"
 #include "Exceptions.h"
+#include "LinhasTexto.h"
 #include "Paths.h"
 #include "RegionalSettings.h"
 #include "mConfigUnit.h"
@@ -23,7 +24,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -614,6 +617,129 @@ private Q_SLOTS:
             c.WriteString(u"A"_s, u"fim"_s, u"2"_s);
         }
         QCOMPARE(le(u"longa.ini"_s), "[A]\r\nk=" + valor + "\r\nfim=2\r\n");
+    }
+
+    // Line ends at every offset of the fast scan, with CR LF pairs split across its
+    // blocks, against a plain character-by-character splitter; saved back byte for byte.
+    void lineEndsAtEveryOffset_data()
+    {
+        QTest::addColumn<int>("semente");
+        QTest::addColumn<int>("modo"); // 0 whole file ANSI, 1 line by line, 2 whole file UTF-8
+        for (int semente : {1, 2, 3})
+            for (int modo : {0, 1, 2})
+                QTest::addRow("seed %d, mode %d", semente, modo) << semente << modo;
+    }
+    void lineEndsAtEveryOffset()
+    {
+        QFETCH(int, semente);
+        QFETCH(int, modo);
+        std::mt19937 gerador(static_cast<unsigned>(semente));
+        static const char *const pedacos[] = {"a", "k", "=", "[", " ", "\r", "\n", "\r\n", "\n\r", "0123456789"};
+        static const char *const acentos[] = {"\xE7", "\x80", "\x81", "\xFF"};
+        static const char *const utf8[] = {"\xC3\xA7", "\xE2\x82\xAC", "\xFF", "\xE2\x82"};
+        QByteArray corpo;
+        while (corpo.size() < 6000) {
+            const unsigned r = gerador() % 24;
+            if (r < 10)
+                corpo += pedacos[r];
+            else if (r == 10)
+                corpo += QByteArray(1, '\0');
+            else if (r == 11)
+                corpo += modo == 2 ? utf8[gerador() % 4] : acentos[gerador() % 4];
+            else
+                corpo += QByteArray(static_cast<qsizetype>(gerador() % 40), 'x');
+        }
+
+        QStringList esperadas;
+        QByteArray salvo;
+        if (modo == 1) {
+            // A line ends at LF only; a CR right before it goes along.
+            for (QByteArray linha : corpo.split('\n')) {
+                if (linha.endsWith('\r'))
+                    linha.chop(1);
+                esperadas << plat::AnsiToString(linha);
+            }
+            if (corpo.endsWith('\n'))
+                esperadas.removeLast();
+        } else {
+            esperadas = plat::SplitLines(modo == 2 ? QString::fromUtf8(corpo) : plat::AnsiToString(corpo));
+        }
+        if (modo == 2) {
+            salvo = "\xEF\xBB\xBF";
+            for (const QString &l : esperadas)
+                salvo += l.toUtf8() + "\r\n";
+        } else {
+            salvo = Bytes(esperadas);
+        }
+
+        QVERIFY(grava(u"g.ini"_s, modo == 2 ? "\xEF\xBB\xBF" + corpo : corpo));
+        {
+            TmConfig c(win(u"g.ini"_s), true, modo != 1);
+            QCOMPARE(c.Lista(), esperadas);
+            c.SetModificado(true);
+        }
+        QCOMPARE(le(u"g.ini"_s), salvo);
+    }
+
+    // The line store against a plain list under random edits: texts, and which lines
+    // still hand out the bytes they were read from.
+    void lineStoreEdits()
+    {
+        QByteArray bytes;
+        QStringList modelo;
+        QList<bool> original;
+        for (int i = 0; i < 300; ++i) {
+            const QByteArray linha = "linha " + QByteArray::number(i) +
+                                     (i % 7 ? ""
+                                            : " a\xE7\xFA"
+                                              "car");
+            bytes += linha + "\r\n";
+            modelo << plat::AnsiToString(linha);
+            original << true;
+        }
+        TLinhasTexto linhas;
+        linhas.CarregaBytes(bytes, 0, TEncoding::Ansi, TLinhasTexto::FimDeLinha::Todos);
+        std::mt19937 gerador(7);
+        QString rascunho;
+        for (int passo = 0; passo < 3000; ++passo) {
+            const QString texto = u"nova %1 ç"_s.arg(passo);
+            const auto n = linhas.size();
+            switch (gerador() % 3) {
+            case 0: {
+                const auto i = static_cast<qsizetype>(gerador() % static_cast<unsigned>(n + 1));
+                linhas.Insere(i, texto);
+                modelo.insert(i, texto);
+                original.insert(i, false);
+                break;
+            }
+            case 1:
+                if (n > 0) {
+                    const auto i = static_cast<qsizetype>(gerador() % static_cast<unsigned>(n));
+                    linhas.Troca(i, texto);
+                    modelo[i] = texto;
+                    original[i] = false;
+                }
+                break;
+            default:
+                if (n > 0) {
+                    const auto i = static_cast<qsizetype>(gerador() % static_cast<unsigned>(n));
+                    const auto q = std::min<qsizetype>(n - i, gerador() % 4);
+                    linhas.Remove(i, q);
+                    modelo.remove(i, q);
+                    original.remove(i, q);
+                }
+            }
+            if (passo % 250 == 0 || passo == 2999) {
+                QCOMPARE(linhas.Lista(), modelo);
+                for (qsizetype i = 0; i < linhas.size(); ++i) {
+                    QCOMPARE(linhas.Vista(i, rascunho), QStringView(modelo[i]));
+                    QByteArrayView b;
+                    QCOMPARE(linhas.BytesOriginais(i, b), original[i]);
+                    if (original[i])
+                        QCOMPARE(plat::AnsiToString(b), modelo[i]);
+                }
+            }
+        }
     }
 
     void markCharacters_data()
