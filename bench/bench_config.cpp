@@ -159,7 +159,8 @@ int main(int argc, char **argv)
 
     const double primeira = Segundos([&] { doc.ReadString(alvos[0].first, alvos[0].second, QString()); });
     int achadas = 0;
-    const double leituras = Segundos([&] {
+    const double leituras = Melhor(3, [&] {
+        achadas = 0;
         for (const auto &[s, k] : alvos)
             achadas += doc.ReadString(s, k, u"<ausente>"_s) != u"<ausente>"_s;
     });

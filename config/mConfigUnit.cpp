@@ -345,10 +345,12 @@ bool TmConfig::IsKeyInSection(const QString &cabecalhoMaiusc, quint32 hashCabeca
 {
     for (qsizetype i = indice - 1; i >= 0; --i) {
         const quint32 h = fHashCabecalho[static_cast<std::size_t>(i)];
-        if (h != 0) {
-            QString rascunho;
-            return h == hashCabecalho && IgualMaiusc(fLinhas.Vista(i, rascunho), cabecalhoMaiusc);
-        }
+        if (h == 0)
+            continue;
+        if (h != hashCabecalho)
+            return false;
+        QString rascunho;
+        return IgualMaiusc(fLinhas.Vista(i, rascunho), cabecalhoMaiusc);
     }
     return false;
 }
