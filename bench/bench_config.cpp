@@ -167,7 +167,8 @@ int main(int argc, char **argv)
 
     QSettings qs(driveC + u"/qs0.ini"_s, QSettings::IniFormat);
     int achadasQs = 0;
-    const double leiturasQs = Segundos([&] {
+    const double leiturasQs = Melhor(3, [&] {
+        achadasQs = 0;
         for (const auto &[s, k] : alvos)
             achadasQs += qs.value(s + u'/' + k).isValid();
     });
@@ -206,6 +207,7 @@ int main(int argc, char **argv)
                 brutoGravacao > 0 ? (gravacao - sincronia) / brutoGravacao : 0);
     std::printf("goal load <= 3x raw read:              %s\n", carga <= 3 * brutoLeitura ? "met" : "NOT met");
     std::printf("goal save <= 3x raw write + fsync:     %s\n", gravacao <= 3 * brutoGravacaoSync ? "met" : "NOT met");
+    std::printf("save <= 3x raw write without sync:     %s\n", gravacao <= 3 * brutoGravacao ? "yes" : "no");
     std::printf("goal load faster than QSettings:       %s\n", carga < qsettings ? "met" : "NOT met");
     return 0;
 }

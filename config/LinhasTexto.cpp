@@ -82,8 +82,8 @@ void TLinhasTexto::CarregaBytes(QByteArray bytes, qsizetype inicio, TEncoding co
             proximo = fim + 1;
         }
     });
-    if (proximo < n)
-        acrescenta(proximo, n);
+    if (proximo < n) // the last line, without an end of its own
+        acrescenta(proximo, !todos && p[n - 1] == '\r' ? n - 1 : n);
 
     if (fatias)
         fLinhas = std::move(linhas);

@@ -128,10 +128,14 @@ quint32 HashCabecalho(QStringView linha)
 }
 
 // Both hashes straight from a line's bytes, in the code page or UTF-8, where the parts
-// they cover are ASCII ('=' and '[' are single bytes in both); false otherwise.
+// they cover are ASCII ('=' and '[' are single bytes in both); false otherwise. A line
+// whose first byte is not ASCII may start with a UTF-8 mark, which decoding drops, so
+// its text is hashed instead.
 bool HashesDosBytes(QByteArrayView bytes, quint32 &nome, quint32 &cabecalho)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    if (!bytes.isEmpty() && p[0] >= 0x80)
+        return false;
     const qsizetype igual = bytes.indexOf('=');
     nome = igual < 0 ? 0 : HashAsciiMaiusc(p, igual);
     cabecalho = !bytes.isEmpty() && p[0] == '[' ? HashAsciiMaiusc(p, bytes.size()) : 0;

@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <random>
 #include <utility>
@@ -590,6 +591,8 @@ private Q_SLOTS:
         QTest::newRow("by line: lone CR stays") << QByteArray("a\rb\nc\r\n") << false << QStringList{u"a\rb"_s, u"c"_s};
         QTest::newRow("by line: no final end") << QByteArray("a\r\n\nb") << false << QStringList{u"a"_s, u""_s, u"b"_s};
         QTest::newRow("by line: ANSI") << QByteArray("\xE7\x80\r\n") << false << QStringList{u"ç€"_s};
+        QTest::newRow("by line: CR at the very end") << QByteArray("a\r\nb\r") << false << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("by line: only a CR") << QByteArray("\r") << false << QStringList{u""_s};
     }
     void lineEnds()
     {
@@ -649,6 +652,8 @@ private Q_SLOTS:
             else
                 corpo += QByteArray(static_cast<qsizetype>(gerador() % 40), 'x');
         }
+        // Each way a file may end: a lone CR, CR LF, or text.
+        corpo += std::array<const char *, 3>{"\r", "\r\n", "z"}[static_cast<std::size_t>(semente % 3)];
 
         QStringList esperadas;
         QByteArray salvo;
@@ -778,6 +783,16 @@ private Q_SLOTS:
             c->SetModificado(true);
         }
         QCOMPARE(le(u"m.ini"_s), salvo);
+    }
+
+    void markAtTheStartOfALine()
+    {
+        // Two UTF-8 files joined: decoding drops the second mark, so "[A]" is a header.
+        QVERIFY(grava(u"juntos.ini"_s, "\xEF\xBB\xBF[X]\r\nk=1\r\n\xEF\xBB\xBF[A]\r\nk=2\r\n"));
+        TmConfig c(win(u"juntos.ini"_s), true, true);
+        QVERIFY(c.SectionExists(u"a"_s));
+        QCOMPARE(c.ReadString(u"A"_s, u"k"_s, u""_s), u"2"_s);
+        QCOMPARE(c.GetSectionItemCount(u"X"_s), 1);
     }
 
     void explicitEncoding()
