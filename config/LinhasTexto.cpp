@@ -32,11 +32,19 @@ template <typename F> void ParaCadaFim(const char *p, qsizetype n, bool comCr, F
             achou(i);
 }
 
-void Alarga(QByteArrayView ascii, QChar *destino)
+// A line's bytes to text. ASCII, the common case, is widened in place: resizing keeps
+// the capacity, so a scan over many lines allocates once.
+void Decodifica(QByteArrayView bytes, TEncoding codificacao, QString &destino)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(ascii.data());
-    for (qsizetype i = 0; i < ascii.size(); ++i)
-        destino[i] = QChar(static_cast<char16_t>(p[i]));
+    if (plat::IsAscii(bytes)) {
+        destino.resize(bytes.size());
+        QChar *d = destino.data();
+        const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            d[i] = QChar(static_cast<char16_t>(p[i]));
+    } else {
+        destino = codificacao == TEncoding::Utf8 ? QString::fromUtf8(bytes) : plat::AnsiToString(bytes);
+    }
 }
 
 } // namespace
@@ -58,9 +66,9 @@ void TLinhasTexto::CarregaBytes(QByteArray bytes, qsizetype inicio, TEncoding co
         if (fatias) {
             linhas.push_back({static_cast<std::uint32_t>(de), static_cast<std::uint32_t>(ate - de)});
         } else {
-            const QByteArrayView linha(p + de, ate - de);
-            fLinhas.push_back(
-                NovaPropria(codificacao == TEncoding::Utf8 ? QString::fromUtf8(linha) : plat::AnsiToString(linha)));
+            QString texto;
+            Decodifica(QByteArrayView(p + de, ate - de), codificacao, texto);
+            fLinhas.push_back(NovaPropria(texto));
         }
     };
     // Settings lines run to a few dozen bytes; growing the table from empty would copy it
@@ -96,10 +104,9 @@ QString TLinhasTexto::Texto(qsizetype i) const
     const Linha l = fLinhas[static_cast<std::size_t>(i)];
     if (EhPropria(l))
         return fProprias[l.inicio];
-    const QByteArrayView bytes = Fatia(l);
-    if (plat::IsAscii(bytes))
-        return QString::fromLatin1(bytes);
-    return fCodificacao == TEncoding::Utf8 ? QString::fromUtf8(bytes) : plat::AnsiToString(bytes);
+    QString texto;
+    Decodifica(Fatia(l), fCodificacao, texto);
+    return texto;
 }
 
 QStringView TLinhasTexto::Vista(qsizetype i, QString &rascunho) const
@@ -107,19 +114,7 @@ QStringView TLinhasTexto::Vista(qsizetype i, QString &rascunho) const
     const Linha l = fLinhas[static_cast<std::size_t>(i)];
     if (EhPropria(l))
         return fProprias[l.inicio];
-    const QByteArrayView bytes = Fatia(l);
-    if (plat::IsAscii(bytes)) {
-        // Resizing keeps the capacity, so a scan over many lines allocates once.
-        rascunho.resize(bytes.size());
-        Alarga(bytes, rascunho.data());
-    } else if (fCodificacao == TEncoding::Utf8) {
-        rascunho = QString::fromUtf8(bytes);
-    } else {
-        rascunho.resize(bytes.size());
-        QChar *d = rascunho.data();
-        for (qsizetype k = 0; k < bytes.size(); ++k)
-            d[k] = plat::AnsiToChar(static_cast<unsigned char>(bytes[k]));
-    }
+    Decodifica(Fatia(l), fCodificacao, rascunho);
     return rascunho;
 }
 
