@@ -115,11 +115,8 @@ double TCustomAEdit::GetFloat() const
 
 Currency TCustomAEdit::GetCurrency() const
 {
-    try {
-        return Currency::FromDouble(GetValor());
-    } catch (const EConvertError &) {
-        return {}; // an amount beyond the currency range reads as 0, like any bad text
-    }
+    // On the text's digits: through a double the tie 0,00015 would come out as 0,0001.
+    return mConv::Str2Curr(Text());
 }
 
 QString TCustomAEdit::TrimText() const

@@ -3,10 +3,11 @@
 #include "Exceptions.h"
 #include "RegionalSettings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plat {
@@ -37,13 +38,17 @@ Decimal ToDecimal(double value, int precision)
     d.Negative = std::signbit(value);
     if (value == 0)
         return d;
+    // to_chars, never printf: the process locale would put its decimal comma in here.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, std::fabs(value));
+    const auto res =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, precision - 1);
     // buf is "d.ddddde[+-]xx"
-    std::string s(buf);
+    const std::string_view s(buf, static_cast<size_t>(res.ptr - buf));
     const auto e = s.find('e');
-    std::string mant = s.substr(0, e);
-    const int exp10 = std::stoi(s.substr(e + 1));
+    const std::string_view mant = s.substr(0, e);
+    const std::string_view expText = s.substr(e + (s[e + 1] == '+' ? 2 : 1));
+    int exp10 = 0;
+    std::from_chars(expText.data(), expText.data() + expText.size(), exp10);
     std::string digits;
     for (char c : mant)
         if (c != '.')
@@ -326,13 +331,32 @@ QString Render(const Section &s, const Decimal &value, bool withMinus)
 
 } // namespace
 
-QString FormatFloat(const QString &mask, double value)
+namespace {
+
+// Decimal digits of an amount exactly as held: never through a double, which cannot hold
+// every amount above 2^53 ten-thousandths nor every tie.
+Decimal CurrencyDecimal(Currency value)
 {
-    if (mask.isEmpty())
-        return FloatToStr(value);
-    Decimal d = ToDecimal(value, 15);
-    if (d.Special)
-        return d.SpecialText;
+    Decimal d;
+    const std::int64_t v = value.Value;
+    d.Negative = v < 0;
+    // Unsigned, so that the most negative amount has a magnitude too.
+    const std::uint64_t mag = d.Negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    if (mag == 0) {
+        d.Negative = false;
+        return d;
+    }
+    char buf[24];
+    const auto res = std::to_chars(buf, buf + sizeof buf, mag);
+    d.Digits.assign(buf, res.ptr);
+    d.Exponent = static_cast<int>(d.Digits.size()) - 4;
+    while (d.Digits.back() == '0')
+        d.Digits.pop_back();
+    return d;
+}
+
+QString FormatDecimal(const QString &mask, const Decimal &d)
+{
     const QStringList sections = SplitSections(mask);
     Section first = Analyse(sections[0]);
     Decimal rounded = d;
@@ -355,14 +379,26 @@ QString FormatFloat(const QString &mask, double value)
     body.Negative = false;
     if (!use->Scientific)
         RoundTo(body, use->MaxDecimals);
-    if (use->Scientific && !isZero)
-        body = ToDecimal(std::fabs(value), 15);
     return Render(*use, body, minus);
+}
+
+} // namespace
+
+QString FormatFloat(const QString &mask, double value)
+{
+    if (mask.isEmpty())
+        return FloatToStr(value);
+    const Decimal d = ToDecimal(value, 15);
+    if (d.Special)
+        return d.SpecialText;
+    return FormatDecimal(mask, d);
 }
 
 QString FormatCurr(const QString &mask, Currency value)
 {
-    return FormatFloat(mask, value.ToDouble());
+    if (mask.isEmpty())
+        return FloatToStr(value.ToDouble());
+    return FormatDecimal(mask, CurrencyDecimal(value));
 }
 
 QString FloatToStr(double value)
@@ -562,14 +598,68 @@ double StrToFloat(const QString &text)
 
 std::optional<Currency> TryStrToCurr(const QString &text)
 {
-    const auto v = TryStrToFloat(text);
-    if (!v)
+    // The text's own decimal digits, rounded to ten-thousandths with ties to even as the
+    // classic conversion does; a double would turn the tie 0,00015 into 0,000149999.
+    const auto syntax = FloatSyntax(text);
+    if (!syntax)
         return std::nullopt;
-    try {
-        return Currency::FromDouble(*v);
-    } catch (const EConvertError &) {
-        return std::nullopt;
+    const std::string &c = *syntax;
+    size_t i = 0;
+    const bool negative = i < c.size() && c[i] == '-';
+    if (negative)
+        ++i;
+    std::string digits; // significant digits, leading zeros dropped
+    int pointAt = 0;    // digits before the decimal point, counted within `digits`
+    bool afterPoint = false;
+    for (; i < c.size() && c[i] != 'e'; ++i) {
+        if (c[i] == '.') {
+            afterPoint = true;
+            continue;
+        }
+        if (digits.empty() && c[i] == '0') {
+            if (afterPoint)
+                --pointAt;
+            continue;
+        }
+        digits += c[i];
+        if (!afterPoint)
+            ++pointAt;
     }
+    long long exponent = 0;
+    if (i < c.size()) { // "e", optional sign, digits; saturated, any size is valid text
+        ++i;
+        const bool expNegative = c[i] == '-';
+        if (c[i] == '-' || c[i] == '+')
+            ++i;
+        for (; i < c.size(); ++i)
+            exponent = std::min(exponent * 10 + (c[i] - '0'), 1'000'000'000LL);
+        if (expNegative)
+            exponent = -exponent;
+    }
+    if (digits.empty())
+        return Currency{};
+    // Digits kept as whole ten-thousandths; the rest decides the rounding.
+    const long long whole = pointAt + exponent + 4;
+    if (whole > 19)
+        return std::nullopt;
+    std::uint64_t mag = 0;
+    const size_t kept = whole <= 0 ? 0 : static_cast<size_t>(whole);
+    for (size_t k = 0; k < kept; ++k) {
+        const std::uint64_t digit = k < digits.size() ? static_cast<std::uint64_t>(digits[k] - '0') : 0;
+        if (mag > (~0ULL - digit) / 10)
+            return std::nullopt;
+        mag = mag * 10 + digit;
+    }
+    if (whole >= 0 && kept < digits.size()) {
+        const char first = digits[kept];
+        const bool restNonZero = digits.find_first_not_of('0', kept + 1) != std::string::npos;
+        if (first > '5' || (first == '5' && (restNonZero || (mag & 1) != 0)))
+            ++mag;
+    }
+    const std::uint64_t limit = negative ? 0x8000'0000'0000'0000ULL : 0x7FFF'FFFF'FFFF'FFFFULL;
+    if (mag > limit)
+        return std::nullopt;
+    return Currency{negative ? static_cast<std::int64_t>(0 - mag) : static_cast<std::int64_t>(mag)};
 }
 
 Currency StrToCurr(const QString &text)

@@ -11,6 +11,7 @@
 #include "ScaleSimulator.h"
 #include "mMensagemPlus.h"
 #include "support/ModalAnswer.h"
+#include "support/TestEnvironment.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -110,6 +111,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        testsupport::VerifyRegisteredRun();
         QVERIFY(prefix.isValid());
         qputenv("KESTROVA_PREFIX", prefix.path().toUtf8());
         com1 = prefix.path() + u"/dosdevices/com1"_s;

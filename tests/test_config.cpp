@@ -14,6 +14,7 @@
 #include "mMensagemPlus.h"
 
 #include "support/ModalAnswer.h"
+#include "support/TestEnvironment.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -55,6 +56,7 @@ class TestConfig : public QObject {
 
 private:
     QTemporaryDir prefixo;
+    std::unique_ptr<testsupport::EnvGuard> prefixoAnterior;
     TFormatSettings regional;
     QTimer vigia;
     QStringList inesperados;
@@ -110,8 +112,9 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        testsupport::VerifyRegisteredRun();
         QVERIFY(prefixo.isValid());
-        qputenv("KESTROVA_PREFIX", prefixo.path().toUtf8());
+        prefixoAnterior = std::make_unique<testsupport::EnvGuard>("KESTROVA_PREFIX", prefixo.path().toUtf8());
         vigia.setInterval(200);
         connect(&vigia, &QTimer::timeout, this, &TestConfig::vigiaDialogos);
         vigia.start();
@@ -120,7 +123,7 @@ private Q_SLOTS:
     {
         // Other suites of this executable expect their own dialogs.
         vigia.stop();
-        qunsetenv("KESTROVA_PREFIX");
+        prefixoAnterior.reset();
     }
 
     void init()

@@ -7,6 +7,7 @@
 #include "Canvas.h"
 #include "Exceptions.h"
 #include "RegionalSettings.h"
+#include "support/TestEnvironment.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
@@ -100,6 +101,7 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase() { testsupport::VerifyRegisteredRun(); }
     void init()
     {
         saved = plat::Regional();
@@ -663,6 +665,8 @@ private Q_SLOTS:
         QTest::newRow("tie rounds down to even") << u"2,00005"_s << Q_INT64_C(20000);
         QTest::newRow("tie rounds up to even") << u"1,23455"_s << Q_INT64_C(12346);
         QTest::newRow("tie at zero") << u"0,00005"_s << Q_INT64_C(0);
+        QTest::newRow("tie a double misses") << u"0,00015"_s << Q_INT64_C(2);
+        QTest::newRow("beyond a double's digits") << u"900.719.925.474,0993"_s << Q_INT64_C(9007199254740993);
         QTest::newRow("below the tie") << u"0,00004"_s << Q_INT64_C(0);
         QTest::newRow("negative") << u"-3,5"_s << Q_INT64_C(-35000);
         QTest::newRow("unreadable") << u"abc"_s << Q_INT64_C(0);

@@ -7,6 +7,7 @@
 #include "dbxAguardeUnit.h"
 #include "dbxDatasetAguardeUnit.h"
 #include "mMensagem.h"
+#include "support/TestEnvironment.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -118,6 +119,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        testsupport::VerifyRegisteredRun();
         QVERIFY(prefix.isValid());
         qputenv("KESTROVA_PREFIX", prefix.path().toUtf8());
         QVERIFY(Tela());

@@ -8,6 +8,7 @@
 #include "mMensagem.h"
 #include "mMensagemPlus.h"
 #include "support/ModalAnswer.h"
+#include "support/TestEnvironment.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -60,6 +61,7 @@ class TestDialogs : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { testsupport::VerifyRegisteredRun(); }
     void waysToClose_data()
     {
         QTest::addColumn<QString>("how");

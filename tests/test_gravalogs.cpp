@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "CodePage.h"
+#include "support/TestEnvironment.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -116,6 +117,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        testsupport::VerifyRegisteredRun();
         tinhaPrefixo = qEnvironmentVariableIsSet("KESTROVA_PREFIX");
         prefixoAnterior = qgetenv("KESTROVA_PREFIX");
     }

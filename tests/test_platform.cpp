@@ -13,6 +13,7 @@
 #include "System.h"
 #include "VersionInfo.h"
 #include "support/ModalAnswer.h"
+#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,6 +60,7 @@ private:
     QTemporaryDir prefix;
 
 private Q_SLOTS:
+    void initTestCase() { testsupport::VerifyRegisteredRun(); }
     void init()
     {
         saved = Regional();
@@ -248,6 +250,54 @@ private Q_SLOTS:
         QCOMPARE(StrToCurr(u"1,23456"_s).Value, 12346);
         QCOMPARE(StrToCurr(CurrToStr(Currency::FromRaw(-98765))).Value, -98765);
         QVERIFY_THROWS_EXCEPTION(EConvertError, StrToCurr(u"1.000,00"_s));
+    }
+
+    // Amounts read and written on their decimal digits: a double holds neither every tie
+    // nor every amount above 2^53 ten-thousandths.
+    void currencyTextsAreExact_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("raw"); // -1 with ok false: not an amount
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("tie goes to even, up") << u"0,00015"_s << qint64(2) << true;
+        QTest::newRow("tie goes to even, down") << u"0,00025"_s << qint64(2) << true;
+        QTest::newRow("tie below the unit") << u"0,00005"_s << qint64(0) << true;
+        QTest::newRow("above the tie") << u"0,000050001"_s << qint64(1) << true;
+        QTest::newRow("negative tie") << u"-0,00035"_s << qint64(-4) << true;
+        QTest::newRow("0,65 stays 0,65") << u"0,65"_s << qint64(6500) << true;
+        QTest::newRow("exponent") << u"1,5E-4"_s << qint64(2) << true;
+        QTest::newRow("large exponent of zero") << u"0E999999999999"_s << qint64(0) << true;
+        QTest::newRow("tiny") << u"1E-999999999999"_s << qint64(0) << true;
+        QTest::newRow("largest") << u"922337203685477,5807"_s << std::numeric_limits<qint64>::max() << true;
+        QTest::newRow("most negative") << u"-922337203685477,5808"_s << std::numeric_limits<qint64>::min() << true;
+        QTest::newRow("one past the largest") << u"922337203685477,5808"_s << qint64(-1) << false;
+        QTest::newRow("rounds past the largest") << u"922337203685477,58075"_s << qint64(-1) << false;
+        QTest::newRow("huge exponent") << u"1E30"_s << qint64(-1) << false;
+        QTest::newRow("blanks around") << u" 12,5 "_s << qint64(125000) << true;
+        QTest::newRow("no digits") << u","_s << qint64(-1) << false;
+    }
+    void currencyTextsAreExact()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, raw);
+        QFETCH(bool, ok);
+        const auto v = TryStrToCurr(text);
+        QCOMPARE(v.has_value(), ok);
+        if (ok)
+            QCOMPARE(v->Value, raw);
+    }
+
+    void currencyMasksWorkOnTheDigits()
+    {
+        // 2^53 + 1 ten-thousandths has no double of its own.
+        QCOMPARE(FormatCurr(u"0.0000"_s, Currency::FromRaw(9007199254740993)), u"900719925474,0993"_s);
+        QCOMPARE(FormatCurr(u"#,##0.0000"_s, Currency::FromRaw(std::numeric_limits<std::int64_t>::max())),
+                 u"922.337.203.685.477,5807"_s);
+        QCOMPARE(FormatCurr(u"#,##0.000"_s, Currency::FromRaw(std::numeric_limits<std::int64_t>::min())),
+                 u"-922.337.203.685.477,581"_s);
+        QCOMPARE(FormatCurr(u"#,##0.000"_s, Currency::FromRaw(5)), u"0,001"_s);
+        QCOMPARE(FormatCurr(u"0.00;(0.00);zero"_s, Currency::FromRaw(-12345)), u"(1,23)"_s);
+        QCOMPARE(FormatCurr(u"0.00;(0.00);zero"_s, Currency::FromRaw(40)), u"zero"_s);
     }
 
     void integers_data()
@@ -503,7 +553,8 @@ private Q_SLOTS:
 
     void prefixFromEnvironment()
     {
-        qputenv("WINEPREFIX", "/w");
+        const testsupport::EnvGuard kestrova("KESTROVA_PREFIX");
+        const testsupport::EnvGuard wine("WINEPREFIX", "/w");
         QCOMPARE(PrefixFolder(), Native(prefix.path()));
         qunsetenv("KESTROVA_PREFIX");
         QCOMPARE(PrefixFolder(), u"/w"_s);

@@ -3,6 +3,7 @@
 
 #include "ScaleSimulator.h"
 #include "SimOptions.h"
+#include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -134,6 +135,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        testsupport::VerifyRegisteredRun();
         ScaleSimulator probe;
         QString error;
         if (!probe.Start(QString(), &error))

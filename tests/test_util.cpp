@@ -6,6 +6,7 @@
 #include "RegionalSettings.h"
 #include "System.h"
 #include "mLib.h"
+#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,6 +27,7 @@ private:
     TFormatSettings saved;
 
 private Q_SLOTS:
+    void initTestCase() { testsupport::VerifyRegisteredRun(); }
     void init() { saved = plat::Regional(); }
     void cleanup() { plat::SetRegional(saved); }
 
@@ -403,7 +405,7 @@ private Q_SLOTS:
     void fileSize()
     {
         QTemporaryDir prefix;
-        qputenv("KESTROVA_PREFIX", prefix.path().toUtf8());
+        const testsupport::EnvGuard prefixo("KESTROVA_PREFIX", prefix.path().toUtf8());
         QVERIFY(QDir().mkpath(prefix.path() + u"/drive_c/Dados"_s));
         QFile f(prefix.path() + u"/drive_c/Dados/Arq.bin"_s);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -419,7 +421,6 @@ private Q_SLOTS:
         QVERIFY(big.resize(5LL * 1024 * 1024 * 1024 + 7));
         big.close();
         QCOMPARE(mFile::FileSize(u"C:\\Dados\\big.bin"_s), 5LL * 1024 * 1024 * 1024 + 7);
-        qunsetenv("KESTROVA_PREFIX");
     }
 
     void versions()

@@ -1,6 +1,8 @@
 #pragma once
 // TmConv: tolerant conversions of user or device text; they never raise.
 
+#include "Currency.h"
+
 #include <QString>
 
 class TmConv {
@@ -11,6 +13,9 @@ public:
     static int ToInt(const QString &Texto, int DefaultParaErro = 0);
     // An amount in any decoration ("R$ 1.234,56", "(12,50)"); 0 when nothing reads.
     static double Str2Float(const QString &Valor);
+    // The same amount rounded to four decimals (ties to even) on its own digits; 0 when
+    // nothing reads or it does not fit.
+    static Currency Str2Curr(const QString &Valor);
 };
 
 class mConv : public TmConv {};
