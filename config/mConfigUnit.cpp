@@ -3,14 +3,13 @@
 #include "CodePage.h"
 #include "DateFormat.h"
 #include "Exceptions.h"
+#include "FileIO.h"
 #include "NumberFormat.h"
 #include "Paths.h"
 #include "mMensagem.h"
 #include "mString.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringEncoder>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -172,13 +171,7 @@ bool CopiaAscii(QStringView linha, char *out)
 
 QByteArray LeArquivo(const QString &nativo, const QString &arquivo)
 {
-    QFile f(nativo);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EFOpenError(u"Não foi possível abrir o arquivo %1: %2"_s.arg(arquivo, f.errorString()), arquivo);
-    QByteArray dados = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw EInOutError(u"Erro ao ler o arquivo %1: %2"_s.arg(arquivo, f.errorString()), arquivo);
-    return dados;
+    return plat::ReadWholeFile(nativo, arquivo);
 }
 
 } // namespace
@@ -712,14 +705,14 @@ void TmConfig::Codifica(const std::function<void(QByteArrayView)> &grava) const
     qsizetype usado = 0;
     if (utf8)
         usado = std::copy_n(plat::EncodingMark(TEncoding::Utf8).data(), 3, bloco.data()) - bloco.data();
-    // A line still as it was read goes out as its own bytes when that is what encoding it
-    // would give: always in the code page, which maps every byte both ways, and in UTF-8
-    // when it is ASCII (other bytes may not be valid UTF-8, and are written as decoded).
+    // A line still as it was read goes out as the bytes it was read from, also where they
+    // are not valid UTF-8 (a Latin-1 name in a UTF-8 file): decoding would have replaced
+    // them, and nobody asked to change that line.
     const bool mesmosBytes = fLinhas.Codificacao() == fEncoding;
     QString rascunho;
     for (qsizetype i = 0; i < fLinhas.size(); ++i) {
         QByteArrayView original;
-        const bool copia = mesmosBytes && fLinhas.BytesOriginais(i, original) && (!utf8 || plat::IsAscii(original));
+        const bool copia = mesmosBytes && fLinhas.BytesOriginais(i, original);
         const QStringView linha = copia ? QStringView() : fLinhas.Vista(i, rascunho);
         const qsizetype necessario = (copia  ? original.size()
                                       : utf8 ? utf8Encoder.requiredSpace(linha.size())
@@ -755,22 +748,10 @@ void TmConfig::Salva(const QString &destino) const
     if (destino.isEmpty())
         throw EFCreateError(u"Não foi possível criar o arquivo: nome de arquivo vazio"_s, destino);
 
-    const QString nativo = plat::ToNativePath(destino);
-    if (plat::IsReadOnlyFile(nativo))
-        throw EFCreateError(u"Não foi possível gravar o arquivo %1: somente leitura"_s.arg(destino), destino);
-
-    // Written beside the old file and renamed over it: a crash or a full disk leaves the
-    // old file or the new one, never half of either. Uncommitted, the new one is dropped.
-    QSaveFile arquivo(nativo);
-    if (!arquivo.open(QIODevice::WriteOnly))
-        throw EFCreateError(u"Não foi possível criar o arquivo %1: %2"_s.arg(destino, arquivo.errorString()), destino);
-    bool ok = true;
-    Codifica([&arquivo, &ok](QByteArrayView dados) {
-        if (ok && !dados.isEmpty())
-            ok = arquivo.write(dados.data(), dados.size()) == dados.size();
-    });
-    if (!ok || !arquivo.commit())
-        throw EInOutError(u"Erro ao gravar o arquivo %1: %2"_s.arg(destino, arquivo.errorString()), destino);
+    // Written beside the old file and renamed over it, checked and synced first: a crash
+    // or a full disk leaves the old file or the new one, never half of either.
+    plat::WriteFileSafely(plat::ToNativePath(destino), destino,
+                          [this](const plat::ByteSink &grava) { Codifica(grava); });
 }
 
 bool TmConfig::SalvaRelatando(const QString &titulo, const QString &destino) const

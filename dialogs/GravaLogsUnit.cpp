@@ -3,16 +3,15 @@
 #include "DateFormat.h"
 #include "DateTime.h"
 #include "Exceptions.h"
+#include "FileIO.h"
 #include "Paths.h"
 #include "TextFile.h"
 #include "mFileUtil.h"
 #include "mString.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QObject>
-#include <QSaveFile>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -53,12 +52,7 @@ void TGravaLogs::loadLogMensagem()
     const QString nativo = plat::ToNativePath(caminho);
     const QFileInfo info(nativo);
     if (info.exists() && !info.isDir()) {
-        QFile arquivo(nativo);
-        if (!arquivo.open(QIODevice::ReadOnly))
-            throw EFOpenError(u"Não foi possível abrir o arquivo %1"_s.arg(caminho), caminho);
-        const QByteArray dados = arquivo.readAll();
-        if (arquivo.error() != QFileDevice::NoError)
-            throw EInOutError(u"Erro ao ler o arquivo %1"_s.arg(caminho), caminho);
+        const QByteArray dados = plat::ReadWholeFile(nativo, caminho);
 
         qsizetype marca = 0;
         iCodificacao = plat::DetectEncoding(dados, &marca);
@@ -87,17 +81,9 @@ void TGravaLogs::gravaLogMensagem()
 
     const QByteArray dados = plat::EncodingMark(iCodificacao).toByteArray() + plat::EncodeText(texto, iCodificacao);
 
-    const QString caminho = CaminhoLog();
-    const QString nativo = plat::ToNativePath(caminho);
-    if (plat::IsReadOnlyFile(nativo))
-        throw EFCreateError(u"Não foi possível criar o arquivo %1: somente leitura"_s.arg(caminho), caminho);
-
     // Written beside and renamed over the old file, so a failure never leaves half a log.
-    QSaveFile arquivo(nativo);
-    if (!arquivo.open(QIODevice::WriteOnly))
-        throw EFCreateError(u"Não foi possível criar o arquivo %1"_s.arg(caminho), caminho);
-    if (arquivo.write(dados) != dados.size() || !arquivo.commit())
-        throw EInOutError(u"Erro ao gravar o arquivo %1"_s.arg(caminho), caminho);
+    const QString caminho = CaminhoLog();
+    plat::WriteFileSafely(plat::ToNativePath(caminho), caminho, dados);
 }
 
 void TGravaLogs::GravaLogMsg(const QString &pTexto)

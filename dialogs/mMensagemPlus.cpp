@@ -4,13 +4,14 @@
 #include "Canvas.h"
 #include "CodePage.h"
 #include "Exceptions.h"
+#include "FileIO.h"
 #include "Glyphs.h"
 #include "System.h"
 #include "mString.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
+#include <QDir>
 #include <QFileDialog>
 #include <QFrame>
 #include <QKeyEvent>
@@ -526,11 +527,6 @@ void TmDialogForm::SalvarBtnClick()
     QString texto;
     for (const QString &linha : DetalhesMemo->toPlainText().split(QLatin1Char('\n')))
         texto += linha + QStringLiteral("\r\n");
-    QFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFCreateError(QStringLiteral("Não foi possível criar o arquivo \"%1\". %2").arg(arquivo, f.errorString()),
-                            arquivo);
-    const QByteArray bytes = plat::StringToAnsi(texto);
-    if (f.write(bytes) != bytes.size() || !f.flush())
-        throw EInOutError(QStringLiteral("Erro ao gravar o arquivo \"%1\". %2").arg(arquivo, f.errorString()), arquivo);
+    // The chosen file is replaced only once the new text is safely on disk.
+    plat::WriteFileSafely(arquivo, QDir::toNativeSeparators(arquivo), plat::StringToAnsi(texto));
 }

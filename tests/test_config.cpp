@@ -10,11 +10,15 @@
 #include "LinhasTexto.h"
 #include "Paths.h"
 #include "RegionalSettings.h"
+#include "SystemError.h"
 #include "mConfigUnit.h"
 #include "mMensagemPlus.h"
 
 #include "support/ModalAnswer.h"
 #include "support/TestEnvironment.h"
+#if !defined(_WIN32)
+#include "support/Faults.h"
+#endif
 
 #include <QDateTime>
 #include <QDir>
@@ -27,7 +31,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <memory>
+#include <optional>
 #include <random>
 #include <utility>
 
@@ -673,9 +679,15 @@ private Q_SLOTS:
             esperadas = plat::SplitLines(modo == 2 ? QString::fromUtf8(corpo) : plat::AnsiToString(corpo));
         }
         if (modo == 2) {
+            // Unchanged lines keep their bytes, valid UTF-8 or not.
             salvo = "\xEF\xBB\xBF";
-            for (const QString &l : esperadas)
-                salvo += l.toUtf8() + "\r\n";
+            for (qsizetype i = 0; i < corpo.size();) {
+                qsizetype fim = i;
+                while (fim < corpo.size() && corpo[fim] != '\r' && corpo[fim] != '\n')
+                    ++fim;
+                salvo += corpo.mid(i, fim - i) + "\r\n";
+                i = fim + 1 < corpo.size() && corpo[fim] == '\r' && corpo[fim + 1] == '\n' ? fim + 2 : fim + 1;
+            }
         } else {
             salvo = Bytes(esperadas);
         }
@@ -967,19 +979,32 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("caso");
         QTest::addColumn<QString>("nome");
-        QTest::newRow("read-only file") << u"readonly"_s << u"ro.ini"_s;
-        QTest::newRow("missing folder") << u"missing"_s << u"nao/existe.ini"_s;
-        QTest::newRow("parent is a regular file") << u"parentfile"_s << u"bloqueio/x.ini"_s;
-        QTest::newRow("name taken by a folder") << u"folder"_s << u"pasta.ini"_s;
+        QTest::addColumn<QString>("motivo");
+        QTest::addColumn<int>("tamanho"); // of the new content, about
+        QTest::newRow("read-only file") << u"readonly"_s << u"ro.ini"_s << u"somente leitura"_s << 10;
+        QTest::newRow("missing folder") << u"missing"_s << u"nao/existe.ini"_s << u"a pasta C:\\nao não existe"_s << 10;
+        QTest::newRow("parent is a regular file")
+            << u"parentfile"_s << u"bloqueio/x.ini"_s << u"uma parte do caminho não é uma pasta"_s << 10;
+        QTest::newRow("name taken by a folder")
+            << u"folder"_s << u"pasta.ini"_s << u"o nome é de uma pasta, não de um arquivo"_s << 10;
+#if !defined(_WIN32)
+        // Files stop growing at 1 KiB: what a full disk does to the write.
+        const QString cheio = plat::SystemErrorText(EFBIG);
+        QTest::newRow("full disk, small content") << u"full"_s << u"cheio.ini"_s << cheio << 2000;
+        QTest::newRow("full disk, large content") << u"full"_s << u"cheio.ini"_s << cheio << 2'000'000;
+#endif
     }
     void failedReleaseIsReported()
     {
         QFETCH(QString, caso);
         QFETCH(QString, nome);
-        const QByteArray antigo = "[A]\r\nk=1\r\n";
-        if (caso == u"readonly"_s) {
+        QFETCH(QString, motivo);
+        QFETCH(int, tamanho);
+        const QByteArray antigo = "[A]\r\nk=1\r\n[Outra]\r\nx=y\r\n";
+        if (caso == u"readonly"_s || caso == u"full"_s) {
             QVERIFY(grava(nome, antigo));
-            QVERIFY(QFile::setPermissions(nativo(nome), QFileDevice::ReadOwner | QFileDevice::ReadUser));
+            if (caso == u"readonly"_s)
+                QVERIFY(QFile::setPermissions(nativo(nome), QFileDevice::ReadOwner | QFileDevice::ReadUser));
         } else if (caso == u"parentfile"_s) {
             QVERIFY(grava(u"bloqueio"_s, antigo));
         } else if (caso == u"folder"_s) {
@@ -990,19 +1015,38 @@ private Q_SLOTS:
         Relato r;
         responde(r);
         {
+#if !defined(_WIN32)
+            std::optional<testsupport::FileSizeLimit> limite;
+            if (caso == u"full"_s)
+                limite.emplace(1024);
+#endif
             TmConfig c(win(nome), true, true);
-            c.WriteString(u"A"_s, u"k"_s, u"2"_s);
+            c.WriteString(u"A"_s, u"k"_s, QString(tamanho, u'2'));
         }
         QVERIFY(r.visto);
         QCOMPARE(r.titulo, u"TmConfig.Destroy"_s);
         QCOMPARE(r.detalhes, win(nome));
-        QVERIFY2(r.texto.contains(win(nome)), qPrintable(r.texto));
+        QVERIFY2(r.texto.contains(win(nome) + u": "_s + motivo), qPrintable(r.texto));
         QCOMPARE(arquivosEmC(), antes);
-        if (caso == u"readonly"_s)
+        if (caso == u"readonly"_s || caso == u"full"_s)
             QCOMPARE(le(nome), antigo);
         if (caso == u"parentfile"_s)
             QCOMPARE(le(u"bloqueio"_s), antigo);
         QFile::setPermissions(nativo(nome), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    // A UTF-8 file with a name in Latin-1 bytes on a line nobody touches: saved as read.
+    void untouchedLinesKeepTheirBytes()
+    {
+        const QByteArray loja = "\xEF\xBB\xBF[Loja]\r\nNome=Padaria S\xE3o Jo\xE3o\r\nCidade=S\xC3\xA3o Paulo\r\n\r\n";
+        QVERIFY(grava(u"Hardware.vqd"_s, loja + "[Balanca]\r\nPortaCOM=1\r\n"));
+        {
+            TmConfig c(win(u"Hardware.vqd"_s), true, true);
+            QCOMPARE(c.ReadString(u"Loja"_s, u"Cidade"_s, u""_s), u"São Paulo"_s);
+            c.WriteInteger(u"Balanca"_s, u"PortaCOM"_s, 3);
+            c.WriteString(u"Balanca"_s, u"Local"_s, u"Balcão"_s);
+        }
+        QCOMPARE(le(u"Hardware.vqd"_s), loja + "[Balanca]\r\nPortaCOM=3\r\nLocal=Balc\xC3\xA3o\r\n");
     }
 
     void flushKeepsTheFlagAfterAFailure()

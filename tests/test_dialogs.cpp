@@ -5,10 +5,14 @@
 #include "Desktop.h"
 #include "Exceptions.h"
 #include "System.h"
+#include "SystemError.h"
 #include "mMensagem.h"
 #include "mMensagemPlus.h"
 #include "support/ModalAnswer.h"
 #include "support/TestEnvironment.h"
+#if !defined(_WIN32)
+#include "support/Faults.h"
+#endif
 
 #include <QClipboard>
 #include <QDir>
@@ -22,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <cerrno>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace testsupport;
@@ -355,6 +361,59 @@ private Q_SLOTS:
                  qPrintable(box.texts.join(u'|')));
         QVERIFY(!QFileInfo::exists(chosen));
     }
+
+#if !defined(_WIN32)
+    // Saving over an earlier file on a full disk: reported, and the earlier file is whole
+    // (it was once truncated first and then written).
+    void savingOnAFullDiskKeepsTheEarlierFile()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"detalhes.txt"_s);
+        const QByteArray earlier = QByteArray(300, 'a') + "\r\n";
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(earlier) == earlier.size());
+        }
+        std::optional<FileSizeLimit> full;
+        ModalSeen box;
+        WhenModal([&](QWidget *w) {
+            ClickButton(w, u"DetalhesBtn"_s);
+            WhenModal([&](QWidget *sd) {
+                auto *dlg = static_cast<QFileDialog *>(sd);
+                // Typed, as a user would: selecting an existing file races the dialog's
+                // folder listing.
+                auto *name = dlg->findChild<QLineEdit *>(u"fileNameEdit"_s);
+                QVERIFY(name);
+                name->setText(file);
+                // The file dialog asks before replacing a file; then comes the error box
+                // (the file dialog, still closing, is no answer).
+                WhenModal([&](QWidget *replace) {
+                    WhenModalWhere([](QWidget *m) { return !qobject_cast<QFileDialog *>(m); },
+                                   [&](QWidget *error) {
+                                       box.shown = true;
+                                       box.texts = Texts(error);
+                                       ClickButton(error, u"OK"_s);
+                                   });
+                    full.emplace(100); // files stop growing at 100 bytes
+                    QVERIFY(ClickButton(replace, u"Yes"_s));
+                });
+                QMetaObject::invokeMethod(dlg, "accept");
+            });
+            ClickButton(w, u"SalvarBtn"_s);
+            QTRY_VERIFY(box.shown);
+            full.reset();
+            PressEsc(w);
+        });
+        TmDialogForm::Executar(u"T"_s, u"B"_s, QString(400, u'x'), mtError);
+        const QString shown = box.texts.join(u' ');
+        QVERIFY2(shown.contains(u"Erro ao gravar o arquivo "_s + file + u": "_s + plat::SystemErrorText(EFBIG)),
+                 qPrintable(shown));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), earlier);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"detalhes.txt"_s});
+    }
+#endif
 
     void centredOnTheMainWindowAndMonospaced()
     {

@@ -16,12 +16,16 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 #include <climits>
 #include <memory>
 
 #include "CodePage.h"
 #include "support/TestEnvironment.h"
+#if !defined(_WIN32)
+#include "support/Faults.h"
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -381,6 +385,9 @@ private Q_SLOTS:
             << u"folder"_s << u"C:\\logs\\"_s << u"C:\\logs\\erro.log"_s << u"EFCreateError"_s;
         QTest::newRow("read-only log") << u"readonly"_s << u"C:\\logs\\"_s << u"C:\\logs\\erro.log"_s
                                        << u"EFCreateError"_s;
+#if !defined(_WIN32)
+        QTest::newRow("full disk") << u"full"_s << u"C:\\logs\\"_s << u"C:\\logs\\erro.log"_s << u"EInOutError"_s;
+#endif
     }
     void failuresReachTheCaller()
     {
@@ -396,12 +403,19 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(arquivo));
         } else {
             QVERIFY(Grava(arquivo, "antiga\r\n"));
-            QVERIFY(QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+            if (preparo == u"readonly"_s)
+                QVERIFY(QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
         }
         const QStringList antes = Conteudo(driveC(), QDirIterator::Subdirectories);
 
         bool lancou = false;
         try {
+#if !defined(_WIN32)
+            // The log cannot grow: what a full disk does to it.
+            std::optional<testsupport::FileSizeLimit> cheio;
+            if (preparo == u"full"_s)
+                cheio.emplace(8);
+#endif
             TGravaLogs::Execute(nullptr, u"erro.log"_s, u"x"_s, diretorio, 10);
         } catch (const EFileError &e) {
             lancou = true;
@@ -412,7 +426,7 @@ private Q_SLOTS:
         QVERIFY(lancou);
         // Nothing written, no leftover beside the log.
         QCOMPARE(Conteudo(driveC(), QDirIterator::Subdirectories), antes);
-        if (preparo == u"readonly"_s)
+        if (preparo == u"readonly"_s || preparo == u"full"_s)
             QCOMPARE(Le(arquivo), QByteArray("antiga\r\n"));
     }
 

@@ -626,11 +626,17 @@ private Q_SLOTS:
     }
 };
 
+int RunFileIOTests(int argc, char **argv);
+
 int main(int argc, char **argv)
 {
     TApplication app(argc, argv);
     TestPlatform test;
-    return QTest::qExec(&test, argc, argv);
+    int failed = QTest::qExec(&test, argc, argv);
+#if !defined(_WIN32)
+    failed += RunFileIOTests(argc, argv);
+#endif
+    return failed;
 }
 
 #include "test_platform.moc"

@@ -63,16 +63,18 @@ inline QStringList Texts(QWidget *w)
 
 // Runs `action` with the next modal window that is not the one active now. Returns at
 // once; the poll stops after timeoutMs. `done`, when given, is set when the action ran.
-inline void WhenModal(std::function<void(QWidget *)> action, int timeoutMs = 5000, bool *done = nullptr)
+// Windows that `wanted` turns down are passed over (a window closing on its way out).
+inline void WhenModalWhere(std::function<bool(QWidget *)> wanted, std::function<void(QWidget *)> action,
+                           int timeoutMs = 5000, bool *done = nullptr)
 {
     auto *timer = new QTimer;
     auto *elapsed = new QElapsedTimer;
     elapsed->start();
     QPointer<QWidget> before = QApplication::activeModalWidget();
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, elapsed, before, action, timeoutMs, done] {
+    QObject::connect(timer, &QTimer::timeout, [timer, elapsed, before, wanted, action, timeoutMs, done] {
         QWidget *w = QApplication::activeModalWidget();
-        const bool fresh = w && w != before.data() && w->isVisible();
+        const bool fresh = w && w != before.data() && w->isVisible() && wanted(w);
         if (!fresh && elapsed->elapsed() <= timeoutMs)
             return;
         timer->stop();
@@ -90,6 +92,11 @@ inline void WhenModal(std::function<void(QWidget *)> action, int timeoutMs = 500
         }
     });
     timer->start();
+}
+
+inline void WhenModal(std::function<void(QWidget *)> action, int timeoutMs = 5000, bool *done = nullptr)
+{
+    WhenModalWhere([](QWidget *) { return true; }, std::move(action), timeoutMs, done);
 }
 
 struct ModalSeen {

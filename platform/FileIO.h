@@ -1,0 +1,35 @@
+#pragma once
+// Reading a whole file and writing one safely: the one way every part of the system puts
+// a file on disk (settings documents, logs, saved message details). Failures raise the
+// file errors with the path as the user knows it and the system's cause in Portuguese.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <functional>
+
+namespace plat {
+
+// The whole file. Raises EFOpenError (missing, a folder, no permission) or EInOutError
+// (the read failed), naming shownPath.
+QByteArray ReadWholeFile(const QString &nativePath, const QString &shownPath);
+
+// Receives the new content piece by piece; raises when the piece cannot be written.
+using ByteSink = std::function<void(QByteArrayView)>;
+
+// Writes the bytes that `produce` hands to its sink as the file's new content. A link is
+// followed and stays a link. The content goes to a new file beside the old one, is
+// checked, synced and renamed over it, so a full disk or a crash leaves the old file or
+// the new one whole; the old file's permission bits, owner and group carry over. When the
+// folder refuses new files (or the owner cannot be kept) but the file itself may be
+// written, it is overwritten in place instead: the part that needs new room is written
+// first, so running out of room still leaves the old content, but a crash in the middle
+// cannot be undone. `produce` may run twice (once more for the in-place write).
+// Raises EFCreateError (read-only file, a folder, the folder missing or refusing) or
+// EInOutError (a write, sync or rename failed); the old file is then as it was, unless an
+// in-place write failed after its new room was secured (a device error, not a full disk).
+void WriteFileSafely(const QString &nativePath, const QString &shownPath,
+                     const std::function<void(const ByteSink &)> &produce);
+void WriteFileSafely(const QString &nativePath, const QString &shownPath, QByteArrayView bytes);
+
+} // namespace plat
