@@ -5,6 +5,7 @@
 #include "Application.h"
 #include "CodePage.h"
 #include "ComandoZerar.h"
+#include "Exceptions.h"
 #include "LeituraPeso.h"
 #include "NumberFormat.h"
 #include "Paths.h"
@@ -64,6 +65,17 @@ QPushButton *Button(QWidget *parent, const char *name, const QString &caption, i
     b->setText(caption);
     b->setAutoDefault(false);
     return b;
+}
+
+// The strict conversion of a list's text; its error names the list, so the user knows
+// which one to fix ("Velocidade: '' não é um valor inteiro válido").
+int InteiroDaLista(const TACombo *lista, const QString &texto)
+{
+    try {
+        return plat::StrToInt(texto);
+    } catch (const EConvertError &e) {
+        throw EConvertError(lista->EditLabel()->Caption() + QStringLiteral(": ") + e.Message());
+    }
 }
 
 TACombo *Combo(QWidget *parent, const char *name, const QString &label, int x, int y)
@@ -239,11 +251,11 @@ void TConfiguradorForm::AplicarConfigPorta()
 {
     TComPort &port = *fSerialBalanca;
     // Strict conversions, each applied as soon as it is read, as the component takes them.
-    port.SetComNumber(plat::StrToInt(mStr::SomenteNumeros(cbPort->Text(), false)));
-    port.SetBaud(plat::StrToInt(cbBaudRate->Text()));
+    port.SetComNumber(InteiroDaLista(cbPort, mStr::SomenteNumeros(cbPort->Text(), false)));
+    port.SetBaud(InteiroDaLista(cbBaudRate, cbBaudRate->Text()));
     const QString stop = cbStopBits->Text();
-    port.SetStopBits(stop == QLatin1String("1.5") ? StopBits1_5 : plat::StrToInt(stop));
-    port.SetDataBits(plat::StrToInt(cbDataBits->Text()));
+    port.SetStopBits(stop == QLatin1String("1.5") ? StopBits1_5 : InteiroDaLista(cbStopBits, stop));
+    port.SetDataBits(InteiroDaLista(cbDataBits, cbDataBits->Text()));
     const auto parity = leitura::ParidadePorTexto(cbParity->Text());
     mDlg::InformaAbort(!parity, QStringLiteral("Nenhuma paridade selecionada.\rEscolha a paridade em \"Paridade\"."),
                        cbParity);
@@ -650,11 +662,14 @@ void TConfiguradorForm::btConfigClick()
     const QString secao = normal ? QStringLiteral("Balanca") : QStringLiteral("BalancaConferencia");
     // Every value is read before the document is touched: a list that is not a number
     // stops the save with nothing written.
-    const int porta = plat::StrToInt(mStr::SomenteNumeros(cbPort->Text(), false));
-    const int velocidade = plat::StrToInt(cbBaudRate->Text());
-    const int dataBits = plat::StrToInt(cbDataBits->Text());
+    const int porta = InteiroDaLista(cbPort, mStr::SomenteNumeros(cbPort->Text(), false));
+    const int velocidade = InteiroDaLista(cbBaudRate, cbBaudRate->Text());
+    const int dataBits = InteiroDaLista(cbDataBits, cbDataBits->Text());
     mDlg::InformaAbort(cbParity->Text().isEmpty(),
                        QStringLiteral("Nenhuma paridade selecionada.\rEscolha a paridade em \"Paridade\"."), cbParity);
+    // A file without a weigh command leaves the front end unable to weigh.
+    ComandoPeso();
+    bool salvo = false;
     {
         TmConfig doc(arquivo, true, true);
         if (normal)
@@ -681,7 +696,11 @@ void TConfiguradorForm::btConfigClick()
             doc.WriteString(secao, QStringLiteral("PosicaoInicial"), QString());
             doc.WriteString(secao, QStringLiteral("PosicaoFinal"), QString());
         }
-    } // released here: saved, or the document reports why not
+        // Saved here, or the document reports why not; then no success is announced.
+        salvo = doc.Libera();
+    }
+    if (!salvo)
+        return;
     mDlg::Informa(QStringLiteral("O arquivo ") + arquivo + QStringLiteral("\rFoi atualizado com sucesso!"), true);
 }
 

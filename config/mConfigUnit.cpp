@@ -226,13 +226,20 @@ TmConfig::TmConfig(const QStringList &aLista)
 
 TmConfig::~TmConfig()
 {
-    if (!fModificado)
-        return;
     try {
-        SalvaRelatando(u"TmConfig.Destroy"_s, fArquivo);
+        Libera();
     } catch (...) {
         // Nothing may leave a destructor; the report itself could not be shown.
     }
+}
+
+bool TmConfig::Libera()
+{
+    if (!fModificado)
+        return true;
+    // Saved or not, the changes are settled: a second report would say the same.
+    fModificado = false;
+    return SalvaRelatando(u"TmConfig.Destroy"_s, fArquivo);
 }
 
 // --- loading ---

@@ -40,6 +40,11 @@ public:
     bool Modificado() const { return fModificado; }
     TEncoding Encoding() const { return fEncoding; }
 
+    // Does now what the release does (saves when modified; a failure is reported under
+    // "TmConfig.Destroy" and the changes are dropped) and tells whether the file holds
+    // the document, so a caller can keep quiet about a save that did not happen. The
+    // release then has nothing left to save.
+    bool Libera();
     // Saves when modified and clears the flag; a failure is reported and keeps it set.
     void Flush();
     // Saves to another file whatever the flag; failures are reported.

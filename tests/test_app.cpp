@@ -9,7 +9,9 @@
 #include "MainBrundal.h"
 #include "Paths.h"
 #include "ScaleSimulator.h"
+#include "SystemError.h"
 #include "mMensagemPlus.h"
+#include "support/Faults.h"
 #include "support/ModalAnswer.h"
 #include "support/TestEnvironment.h"
 
@@ -25,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace leitura;
@@ -47,20 +50,23 @@ bool RequireEnvironment(const QString &why)
 }
 
 // Answers the next modal windows in turn (by caption or name), recording what each showed.
-void AnswerInTurn(QStringList answers, QList<ModalSeen> *seen)
+// Each waits up to timeoutMs for its window; wait that long before `seen` goes away.
+void AnswerInTurn(QStringList answers, QList<ModalSeen> *seen, int timeoutMs = 5000)
 {
     if (answers.isEmpty())
         return;
     const QString first = answers.takeFirst();
-    WhenModal([answers, seen, first](QWidget *w) {
-        ModalSeen s;
-        s.shown = true;
-        s.title = w->windowTitle();
-        s.texts = Texts(w);
-        seen->append(s);
-        AnswerInTurn(answers, seen);
-        ClickButton(w, first);
-    });
+    WhenModal(
+        [answers, seen, first, timeoutMs](QWidget *w) {
+            ModalSeen s;
+            s.shown = true;
+            s.title = w->windowTitle();
+            s.texts = Texts(w);
+            seen->append(s);
+            AnswerInTurn(answers, seen, timeoutMs);
+            ClickButton(w, first);
+        },
+        timeoutMs);
 }
 
 QByteArray ReadAll(const QString &path)
@@ -1097,26 +1103,126 @@ private Q_SLOTS:
         QTRY_COMPARE(seen.size(), 2);
         QCOMPARE(seen[1].title, u"Atenção"_s);
         QVERIFY(!QFileInfo::exists(hardware));
-        // No port digits: the conversion error, nothing written.
+        // No weigh command: a file the front end could not weigh with is refused the same way.
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
         f.cbParity->SetItemIndex(0);
+        f.cbComando->SetItemIndex(-1);
+        seen.clear();
+        AnswerInTurn({u"Normal"_s, u"OK"_s}, &seen);
+        f.btConfig->click();
+        QTRY_COMPARE(seen.size(), 2);
+        QCOMPARE(seen[1].title, u"Atenção"_s);
+        QVERIFY2(seen[1].texts.join(u' ').contains(u"Nenhum comando de pesagem selecionado."_s),
+                 qPrintable(seen[1].texts.join(u'|')));
+        QCOMPARE(f.focusWidget(), f.cbComando);
+        QVERIFY(!QFileInfo::exists(hardware));
+        // No port digits: the conversion error names the list, nothing written.
+        f.cbComando->SetItemIndex(0);
         f.cbPort->SetItemIndex(-1);
         seen.clear();
         AnswerInTurn({u"Normal"_s, u"OK"_s}, &seen);
         f.btConfig->click();
         QTRY_COMPARE(seen.size(), 2);
+        QVERIFY2(seen[1].texts.contains(u"Porta: '' não é um valor inteiro válido"_s),
+                 qPrintable(seen[1].texts.join(u'|')));
         QVERIFY(!QFileInfo::exists(hardware));
     }
 
-    void savingIntoAMissingFolderReportsAndGoesOn()
+    // A save that failed is reported by the document, and no success follows it.
+    void savingIntoAMissingFolderAnnouncesNoSuccess()
     {
         TConfiguradorForm f(nullptr, {}, own);
         QList<ModalSeen> seen;
-        AnswerInTurn({u"Normal"_s, u"OK"_s, u"OK"_s}, &seen);
+        // A third answer for a success message that must not come.
+        AnswerInTurn({u"Normal"_s, u"OK"_s, u"OK"_s}, &seen, 500);
         f.btConfigClick();
-        QCOMPARE(seen.size(), 3);
+        QTest::qWait(600);
+        QCOMPARE(seen.size(), 2);
         QCOMPARE(seen[1].title, u"Erro"_s);
         QVERIFY(seen[1].texts.contains(u"TmConfig.Destroy"_s));
-        QVERIFY(seen[2].texts.contains(u"O arquivo c:\\Pelmora\\config\\Hardware.vqd\nFoi atualizado com sucesso!"_s));
+        QVERIFY2(
+            seen[1].texts.contains(
+                u"Não foi possível criar o arquivo c:\\Pelmora\\config\\Hardware.vqd: a pasta c:\\Pelmora\\config não existe"_s),
+            qPrintable(seen[1].texts.join(u'|')));
+    }
+
+    // A full disk, small and large front-end files: the file keeps every section it had,
+    // the document reports the cause, and no success is announced.
+    void savingOnAFullDiskKeepsTheFrontEndFile_data()
+    {
+        QTest::addColumn<int>("secoes");
+        QTest::addColumn<int>("limite");
+        QTest::newRow("small file") << 2 << 64;
+        QTest::newRow("large file") << 2000 << 60 * 1024;
+    }
+    void savingOnAFullDiskKeepsTheFrontEndFile()
+    {
+        QFETCH(int, secoes);
+        QFETCH(int, limite);
+        const QString hardware = prefix.path() + u"/drive_c/Pelmora/config/Hardware.vqd"_s;
+        QByteArray antes = "[Balanca]\r\nModelo=X\r\n";
+        for (int i = 0; i < secoes; ++i)
+            antes += "\r\n[Caixa" + QByteArray::number(i) + "]\r\nImpressora=COM2\r\nGaveta=1\r\n";
+        WriteAll(hardware, antes);
+        TConfiguradorForm f(nullptr, {}, own);
+        QList<ModalSeen> seen;
+        AnswerInTurn({u"Normal"_s, u"OK"_s, u"OK"_s}, &seen, 500);
+        {
+            const testsupport::FileSizeLimit cheio(static_cast<rlim_t>(limite));
+            f.btConfigClick();
+        }
+        QTest::qWait(600);
+        QCOMPARE(seen.size(), 2);
+        QVERIFY(seen[1].texts.contains(u"TmConfig.Destroy"_s));
+        QVERIFY2(seen[1].texts.contains(u"Erro ao gravar o arquivo c:\\Pelmora\\config\\Hardware.vqd: "_s +
+                                        plat::SystemErrorText(EFBIG)),
+                 qPrintable(seen[1].texts.join(u'|')));
+        QCOMPARE(ReadAll(hardware), antes);
+        QCOMPARE(QDir(QFileInfo(hardware).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{u"Hardware.vqd"_s});
+    }
+
+    void closingOnAFullDiskKeepsTheOwnSettings()
+    {
+        const QByteArray antes = "[Config]\r\nPorta=2\r\nVelocidade=3\r\n; notas do técnico\r\n";
+        WriteAll(ownNative, antes);
+        ModalSeen seen;
+        {
+            TConfiguradorForm f(nullptr, {}, own);
+            const testsupport::FileSizeLimit cheio(16);
+            AnswerNextModal(seen, u"OK"_s);
+            f.close();
+        }
+        QVERIFY(seen.shown);
+        QVERIFY(seen.texts.contains(u"TmConfig.Destroy"_s));
+        QCOMPARE(ReadAll(ownNative), antes);
+    }
+
+    // The front end's folder refuses new files but its file may be written: saved in place.
+    void savingIntoALockedFolderWritesTheFile()
+    {
+        const QString pasta = prefix.path() + u"/drive_c/Pelmora/config"_s;
+        const QString hardware = pasta + u"/Hardware.vqd"_s;
+        WriteAll(hardware, "[Geral]\r\nLoja=12\r\n");
+        QVERIFY(QFile::setPermissions(hardware, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadOther | QFileDevice::WriteOther));
+        const auto aberta = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                            QFileDevice::ReadOther | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(prefix.path(), aberta));
+        QVERIFY(QFile::setPermissions(pasta, aberta & ~QFileDevice::WriteOwner));
+        TConfiguradorForm f(nullptr, {}, own);
+        QList<ModalSeen> seen;
+        AnswerInTurn({u"Normal"_s, u"OK"_s}, &seen);
+        {
+            const testsupport::AsOrdinaryUser usuario;
+            f.btConfigClick();
+        }
+        QFile::setPermissions(pasta, aberta);
+        QCOMPARE(seen.size(), 2);
+        QVERIFY2(seen[1].texts.contains(u"O arquivo c:\\Pelmora\\config\\Hardware.vqd\nFoi atualizado com sucesso!"_s),
+                 qPrintable(seen[1].texts.join(u'|')));
+        QVERIFY(ReadAll(hardware).startsWith("[Geral]\r\nLoja=12\r\n\r\n[Balanca]\r\nAtivo=1\r\nPortaCOM=1\r\n"));
     }
 
     void endToEndAgainstTheScale()

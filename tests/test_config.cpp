@@ -1049,6 +1049,37 @@ private Q_SLOTS:
         QCOMPARE(le(u"Hardware.vqd"_s), loja + "[Balanca]\r\nPortaCOM=3\r\nLocal=Balc\xC3\xA3o\r\n");
     }
 
+    // Releasing early tells whether the file holds the document, and reports a failure
+    // once: the release that follows has nothing left to save.
+    void liberaTellsWhetherTheFileWasSaved()
+    {
+        {
+            TmConfig c(win(u"l.ini"_s), true, true);
+            QVERIFY(c.Libera()); // nothing to save
+            c.WriteInteger(u"A"_s, u"k"_s, 1);
+            QVERIFY(c.Libera());
+            QVERIFY(!c.Modificado());
+            QVERIFY(QFile::remove(nativo(u"l.ini"_s)));
+        }
+        QVERIFY2(!QFileInfo::exists(nativo(u"l.ini"_s)), "the release saved a second time");
+
+        QVERIFY(grava(u"ro.ini"_s, "[A]\r\nk=1\r\n"));
+        QVERIFY(QFile::setPermissions(nativo(u"ro.ini"_s), QFileDevice::ReadOwner));
+        Relato r;
+        responde(r);
+        {
+            TmConfig c(win(u"ro.ini"_s), true, true);
+            c.WriteInteger(u"A"_s, u"k"_s, 2);
+            QVERIFY(!c.Libera());
+            QVERIFY(r.visto);
+            QCOMPARE(r.titulo, u"TmConfig.Destroy"_s);
+            r = Relato();
+        }
+        QVERIFY2(!r.visto && inesperados.isEmpty(), "reported twice");
+        QCOMPARE(le(u"ro.ini"_s), QByteArray("[A]\r\nk=1\r\n"));
+        QFile::setPermissions(nativo(u"ro.ini"_s), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
     void flushKeepsTheFlagAfterAFailure()
     {
         QVERIFY(grava(u"ro.ini"_s, "[A]\r\nk=1\r\n"));

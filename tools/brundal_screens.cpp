@@ -1,5 +1,6 @@
 // Saves a picture of every window of the program into the folder given as argument.
 
+#include "ACombo.h"
 #include "AEdit.h"
 #include "Application.h"
 #include "MainBrundal.h"
@@ -9,12 +10,14 @@
 #include "mMensagem.h"
 #include "mMensagemPlus.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
@@ -70,6 +73,28 @@ void WhenModal(const QString &name, std::function<void(QWidget *)> prepare = {})
     timer->start();
 }
 
+// Clicks the button with this caption on the next modal window, then runs `then`.
+void Answer(const QString &caption, std::function<void()> then = {})
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, caption, then] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
+            if (b->isVisible() && b->text().remove(QLatin1Char('&')) == caption) {
+                b->click();
+                break;
+            }
+        if (then)
+            then();
+    });
+    timer->start();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -77,6 +102,9 @@ int main(int argc, char **argv)
     TApplication app(argc, argv);
     gFolder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(gFolder);
+    // The pictures of failed saves need a prefix of their own, never the real one.
+    QTemporaryDir scratch;
+    qputenv("KESTROVA_PREFIX", scratch.path().toUtf8());
 
     TConfiguradorForm main;
     Save(main, QStringLiteral("main-window"));
@@ -100,6 +128,23 @@ int main(int argc, char **argv)
     WhenModal(QStringLiteral("separar-confirmation"));
     separar.btSeparar->click();
     separar.hide();
+
+    // "Salvar Config" refused for want of a weigh command, then for a port list with no
+    // number, then failing for a missing front-end folder (which reports, without success).
+    TConfiguradorForm salvar;
+    salvar.show();
+    salvar.btConfig->setEnabled(true); // as after "Separar Texto"
+    salvar.cbComando->SetItemIndex(-1);
+    Answer(QStringLiteral("Normal"), [] { WhenModal(QStringLiteral("save-no-command")); });
+    salvar.btConfig->click();
+    salvar.cbComando->SetItemIndex(0);
+    salvar.cbBaudRate->SetItemIndex(-1);
+    Answer(QStringLiteral("Normal"), [] { WhenModal(QStringLiteral("save-list-not-a-number")); });
+    salvar.btConfig->click();
+    salvar.cbBaudRate->SetItemIndex(3);
+    Answer(QStringLiteral("Normal"), [] { WhenModal(QStringLiteral("save-failed")); });
+    salvar.btConfig->click();
+    salvar.hide();
 
     WhenModal(QStringLiteral("dialog-information"));
     TmDlg::Informa(QStringLiteral("O arquivo c:\\Pelmora\\config\\Hardware.vqd\rFoi carregado com sucesso!"));
