@@ -1,8 +1,7 @@
 #include "SystemError.h"
+#include "SystemErrorCauses.h"
 
 #include <cerrno>
-
-using namespace Qt::Literals::StringLiterals;
 
 namespace plat {
 
@@ -11,54 +10,54 @@ int LastSystemError()
     return errno;
 }
 
-QString SystemErrorText(int code)
+TCause CauseOf(int code)
 {
     switch (code) {
     case ENOSPC:
-        return u"sem espaço no disco"_s;
+        return TCause::DiskFull;
     case EDQUOT:
-        return u"cota de disco do usuário esgotada"_s;
+        return TCause::QuotaExceeded;
     case EFBIG:
-        return u"o arquivo passaria do tamanho máximo permitido"_s;
+        return TCause::FileTooLarge;
     case EACCES:
     case EPERM:
-        return u"permissão negada"_s;
+        return TCause::AccessDenied;
     case EROFS:
-        return u"o disco está montado somente para leitura"_s;
+        return TCause::ReadOnlyDisk;
     case ENOENT:
-        return u"arquivo ou pasta inexistente"_s;
+        return TCause::NotFound;
     case ENOTDIR:
-        return u"uma parte do caminho não é uma pasta"_s;
+        return TCause::NotAFolder;
     case EISDIR:
-        return u"o nome é de uma pasta, não de um arquivo"_s;
+        return TCause::IsAFolder;
     case EEXIST:
-        return u"já existe um arquivo com esse nome"_s;
+        return TCause::Exists;
     case ENAMETOOLONG:
-        return u"nome de arquivo longo demais"_s;
+        return TCause::NameTooLong;
     case ELOOP:
-        return u"atalhos (links) demais no caminho"_s;
+        return TCause::TooManyLinks;
     case EMFILE:
     case ENFILE:
-        return u"arquivos abertos demais"_s;
+        return TCause::TooManyOpenFiles;
     case EBUSY:
-        return u"o recurso está ocupado"_s;
+        return TCause::Busy;
     case ETXTBSY:
-        return u"o arquivo está em uso"_s;
+        return TCause::InUse;
     case EIO:
-        return u"erro de leitura ou gravação no dispositivo"_s;
+        return TCause::DeviceError;
     case ENXIO:
     case ENODEV:
-        return u"dispositivo inexistente"_s;
+        return TCause::NoDevice;
     case ENOMEM:
-        return u"memória insuficiente"_s;
+        return TCause::OutOfMemory;
     case EINVAL:
-        return u"argumento inválido"_s;
+        return TCause::InvalidArgument;
     case EXDEV:
-        return u"a origem e o destino estão em discos diferentes"_s;
+        return TCause::OtherDisk;
     case ESTALE:
-        return u"o arquivo de rede não está mais disponível"_s;
+        return TCause::NetworkGone;
     default:
-        return u"erro do sistema número %1"_s.arg(code);
+        return TCause::Other;
     }
 }
 

@@ -1,8 +1,11 @@
 #include "SystemError.h"
+#include "SystemErrorCauses.h"
 
 #include <windows.h>
 
-using namespace Qt::Literals::StringLiterals;
+#ifndef ERROR_DISK_QUOTA_EXCEEDED
+#define ERROR_DISK_QUOTA_EXCEEDED 1295L // missing from some SDKs' headers
+#endif
 
 namespace plat {
 
@@ -11,55 +14,57 @@ int LastSystemError()
     return static_cast<int>(::GetLastError());
 }
 
-QString SystemErrorText(int code)
+TCause CauseOf(int code)
 {
     switch (static_cast<DWORD>(code)) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-        return u"sem espaço no disco"_s;
+        return TCause::DiskFull;
     case ERROR_DISK_QUOTA_EXCEEDED:
-        return u"cota de disco do usuário esgotada"_s;
+        return TCause::QuotaExceeded;
     case ERROR_FILE_TOO_LARGE:
-        return u"o arquivo passaria do tamanho máximo permitido"_s;
+        return TCause::FileTooLarge;
     case ERROR_ACCESS_DENIED:
     case ERROR_PRIVILEGE_NOT_HELD:
-        return u"permissão negada"_s;
+        return TCause::AccessDenied;
     case ERROR_WRITE_PROTECT:
-        return u"o disco está protegido contra gravação"_s;
+        return TCause::ReadOnlyDisk;
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-        return u"arquivo ou pasta inexistente"_s;
+        return TCause::NotFound;
     case ERROR_DIRECTORY:
-        return u"o nome é de uma pasta, não de um arquivo"_s;
+        return TCause::IsAFolder;
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:
-        return u"já existe um arquivo com esse nome"_s;
+        return TCause::Exists;
     case ERROR_FILENAME_EXCED_RANGE:
-        return u"nome de arquivo longo demais"_s;
+        return TCause::NameTooLong;
+    case ERROR_INVALID_NAME:
+        return TCause::InvalidName;
     case ERROR_TOO_MANY_OPEN_FILES:
-        return u"arquivos abertos demais"_s;
+        return TCause::TooManyOpenFiles;
+    case ERROR_BUSY:
+        return TCause::Busy;
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-        return u"o arquivo está em uso por outro programa"_s;
-    case ERROR_BUSY:
-        return u"o recurso está ocupado"_s;
+        return TCause::InUse;
     case ERROR_CRC:
     case ERROR_READ_FAULT:
     case ERROR_WRITE_FAULT:
     case ERROR_IO_DEVICE:
-        return u"erro de leitura ou gravação no dispositivo"_s;
+        return TCause::DeviceError;
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
-        return u"memória insuficiente"_s;
-    case ERROR_INVALID_NAME:
-        return u"nome de arquivo inválido"_s;
+        return TCause::OutOfMemory;
+    case ERROR_INVALID_PARAMETER:
+        return TCause::InvalidArgument;
     case ERROR_NOT_SAME_DEVICE:
-        return u"a origem e o destino estão em discos diferentes"_s;
+        return TCause::OtherDisk;
     case ERROR_NETNAME_DELETED:
     case ERROR_BAD_NETPATH:
-        return u"o caminho de rede não está disponível"_s;
+        return TCause::NetworkGone;
     default:
-        return u"erro do sistema número %1"_s.arg(code);
+        return TCause::Other;
     }
 }
 

@@ -52,17 +52,26 @@ void Save(QWidget &w, const QString &name)
     Grab(w, name);
 }
 
-// Pictures the next modal window once `prepare` has run on it and it has settled, then closes it.
-void WhenModal(const QString &name, std::function<void(QWidget *)> prepare = {})
+// Runs `action` on the next modal window, once it is there.
+void OnNextModal(std::function<void(QWidget *)> action)
 {
     auto *timer = new QTimer;
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, name, prepare] {
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
         QWidget *w = QApplication::activeModalWidget();
         if (!w)
             return;
         timer->stop();
         timer->deleteLater();
+        action(w);
+    });
+    timer->start();
+}
+
+// Pictures the next modal window once `prepare` has run on it and it has settled, then closes it.
+void WhenModal(const QString &name, std::function<void(QWidget *)> prepare = {})
+{
+    OnNextModal([name, prepare](QWidget *w) {
         if (prepare)
             prepare(w);
         QTimer::singleShot(300, w, [w, name] {
@@ -70,20 +79,12 @@ void WhenModal(const QString &name, std::function<void(QWidget *)> prepare = {})
             w->close();
         });
     });
-    timer->start();
 }
 
 // Clicks the button with this caption on the next modal window, then runs `then`.
 void Answer(const QString &caption, std::function<void()> then = {})
 {
-    auto *timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, caption, then] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w)
-            return;
-        timer->stop();
-        timer->deleteLater();
+    OnNextModal([caption, then](QWidget *w) {
         for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
             if (b->isVisible() && b->text().remove(QLatin1Char('&')) == caption) {
                 b->click();
@@ -92,7 +93,6 @@ void Answer(const QString &caption, std::function<void()> then = {})
         if (then)
             then();
     });
-    timer->start();
 }
 
 } // namespace
