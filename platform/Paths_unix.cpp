@@ -46,6 +46,11 @@ QString Resolve(QString base, const QStringList &components, bool trailingSlash)
     return base;
 }
 
+bool HasDrive(const QString &p)
+{
+    return p.size() >= 2 && p[1] == QLatin1Char(':') && p[0].unicode() < 128 && p[0].isLetter();
+}
+
 [[noreturn]] void Unmapped(const QString &path, const QString &why)
 {
     throw EPathMappingError(QStringLiteral("Caminho sem mapeamento neste computador (%1): %2").arg(why, path), path);
@@ -71,14 +76,24 @@ QString ToNativePath(const QString &windowsPath)
         return {};
     QString p = windowsPath;
     p.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    if (p.startsWith(QLatin1String("\\\\?\\")))
+    if (p.startsWith(QLatin1String("\\\\?\\"))) {
+        // The long-path form names a drive; its UNC spelling is a network path like any other.
         p = p.mid(4);
-    else if (p.startsWith(QLatin1String("\\\\")))
+        if (p.startsWith(QLatin1String("UNC\\"), Qt::CaseInsensitive) || p.compare(QLatin1String("UNC"), Qt::CaseInsensitive) == 0)
+            Unmapped(windowsPath, QStringLiteral("caminho de rede"));
+        if (!HasDrive(p))
+            Unmapped(windowsPath, QStringLiteral("falta a unidade depois de \\\\?\\"));
+    } else if (p.startsWith(QLatin1String("\\\\"))) {
         Unmapped(windowsPath, QStringLiteral("caminho de rede"));
+    } else if (!HasDrive(p) && !p.startsWith(QLatin1Char('\\'))) {
+        // Relative to the current folder, which lies on a drive like any other path, so
+        // ".." stops at that drive's root.
+        p = ToWindowsPath(QDir::currentPath()) + QLatin1Char('\\') + p;
+    }
 
     QString base;
     QString rest;
-    if (p.size() >= 2 && p[1] == QLatin1Char(':') && p[0].isLetter() && p[0].unicode() < 128) {
+    if (HasDrive(p)) {
         const QChar drive = p[0].toLower();
         rest = p.mid(2);
         const QString prefix = PrefixFolder();
@@ -91,11 +106,9 @@ QString ToNativePath(const QString &windowsPath)
             base = QStringLiteral("/");
         else
             Unmapped(windowsPath, QStringLiteral("unidade %1: sem mapeamento").arg(p[0].toUpper()));
-    } else if (p.startsWith(QLatin1Char('\\'))) {
+    } else {
         base = QStringLiteral("/");
         rest = p;
-    } else {
-        rest = p; // relative to the current folder
     }
 
     const bool trailing = rest.endsWith(QLatin1Char('\\'));
@@ -105,32 +118,91 @@ QString ToNativePath(const QString &windowsPath)
             continue;
         if (c == QLatin1String("..")) {
             // Windows resolves ".." by the text, never above the drive's root.
-            if (!components.isEmpty() && components.last() != QLatin1String(".."))
+            if (!components.isEmpty())
                 components.removeLast();
-            else if (base.isEmpty())
-                components << c;
             continue;
         }
         components << c;
     }
-    if (base.isEmpty() && components.isEmpty())
-        return QStringLiteral(".");
     return Resolve(base, components, trailing);
 }
+
+namespace {
+
+struct DriveRoot {
+    QChar letter;
+    QString root; // native, without a trailing slash except for "/"
+};
+
+bool Within(const QString &path, const QString &root)
+{
+    if (root == QLatin1String("/"))
+        return path.startsWith(QLatin1Char('/'));
+    return path == root || path.startsWith(root + QLatin1Char('/'));
+}
+
+// Every folder a drive letter leads to, by its own spelling and by its real location,
+// as ToNativePath maps them.
+QList<DriveRoot> DriveRoots()
+{
+    const QString prefix = PrefixFolder();
+    QList<DriveRoot> roots;
+    auto add = [&roots](QChar letter, const QString &root) {
+        if (!root.isEmpty())
+            roots.append({letter, root});
+    };
+    const QString driveC = prefix + QStringLiteral("/drive_c");
+    add(QLatin1Char('C'), driveC);
+    add(QLatin1Char('C'), QFileInfo(driveC).canonicalFilePath());
+    bool zMapped = false;
+    for (char l = 'a'; l <= 'z'; ++l) {
+        if (l == 'c')
+            continue;
+        const QString device = prefix + QStringLiteral("/dosdevices/") + QLatin1Char(l) + QLatin1Char(':');
+        if (!Present(device))
+            continue;
+        zMapped = zMapped || l == 'z';
+        add(QChar::fromLatin1(l).toUpper(), device);
+        add(QChar::fromLatin1(l).toUpper(), QFileInfo(device).canonicalFilePath());
+    }
+    if (!zMapped)
+        add(QLatin1Char('Z'), QStringLiteral("/"));
+    return roots;
+}
+
+// The drive whose folder holds the path most closely; C: first among equals.
+const DriveRoot *Nearest(const QList<DriveRoot> &roots, const QString &path)
+{
+    const DriveRoot *best = nullptr;
+    for (const DriveRoot &r : roots)
+        if (Within(path, r.root) && (!best || r.root.size() > best->root.size()))
+            best = &r;
+    return best;
+}
+
+} // namespace
 
 QString ToWindowsPath(const QString &nativePath)
 {
     if (nativePath.isEmpty())
         return {};
-    QString abs = QFileInfo(nativePath).absoluteFilePath();
-    if (nativePath.endsWith(QLatin1Char('/')) && !abs.endsWith(QLatin1Char('/')))
-        abs += QLatin1Char('/');
-    const QString driveC = PrefixFolder() + QStringLiteral("/drive_c");
-    QString out;
-    if (abs == driveC || abs.startsWith(driveC + QLatin1Char('/')))
-        out = QStringLiteral("C:") + abs.mid(driveC.size());
-    else
-        out = QStringLiteral("Z:") + abs;
+    const QString abs = QDir::cleanPath(QFileInfo(nativePath).absoluteFilePath());
+    const QList<DriveRoot> roots = DriveRoots();
+    const DriveRoot *drive = Nearest(roots, abs);
+    QString path = abs;
+    if (!drive) {
+        // Reached through a link from outside every drive: its real place may lie on one.
+        const QString real = QFileInfo(abs).canonicalFilePath();
+        if (!real.isEmpty() && (drive = Nearest(roots, real)))
+            path = real;
+    }
+    if (!drive)
+        throw EPathMappingError(QStringLiteral("Nenhuma unidade deste computador leva a: %1").arg(nativePath),
+                                nativePath);
+    QString out = QString(drive->letter) + QLatin1Char(':') +
+                  (drive->root == QLatin1String("/") ? path : path.mid(drive->root.size()));
+    if (nativePath.endsWith(QLatin1Char('/')) && !out.endsWith(QLatin1Char('/')))
+        out += QLatin1Char('/');
     out.replace(QLatin1Char('/'), QLatin1Char('\\'));
     if (out.size() == 2)
         out += QLatin1Char('\\');

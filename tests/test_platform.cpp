@@ -17,6 +17,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -502,24 +504,76 @@ private Q_SLOTS:
     }
 
     // --- paths ---
-    void windowsPathsMapIntoThePrefix()
+    // Windows path -> native path. "%P" is the prefix; "!" marks a path that must be
+    // refused. Relative paths start from %P/drive_c/Pelmora/Config.
+    void windowsPathsMap_data()
     {
+        QTest::addColumn<QString>("windows");
+        QTest::addColumn<QString>("native");
+        const QString refused = u"!"_s;
+        const auto row = [](const char *name, const QString &w, const QString &n) {
+            QTest::newRow(name) << w << n;
+        };
+        row("existing components, any case", u"c:\\pelmora\\config\\hardware.vqd"_s,
+            u"%P/drive_c/Pelmora/Config/Hardware.vqd"_s);
+        row("missing components keep their spelling", u"C:\\pelmora\\Novo\\arq.txt"_s,
+            u"%P/drive_c/Pelmora/Novo/arq.txt"_s);
+        row("trailing separator", u"C:\\dados\\"_s, u"%P/drive_c/dados/"_s);
+        row("forward slashes and ..", u"C:/Pelmora/a/../config"_s, u"%P/drive_c/Pelmora/Config"_s);
+        row("dot components", u"C:\\a\\.\\b\\..\\c"_s, u"%P/drive_c/a/c"_s);
+        row("drive root", u"C:\\"_s, u"%P/drive_c/"_s);
+        row("Z: is the root", u"Z:\\tmp"_s, u"/tmp"_s);
+        row("no drive is Z:", u"\\tmp\\x"_s, u"/tmp/x"_s);
+        row("native spelling is Z:", u"/tmp/x"_s, u"/tmp/x"_s);
+        row("empty", u""_s, u""_s);
+        row("long-path form with a drive", u"\\\\?\\C:\\pelmora\\x"_s, u"%P/drive_c/Pelmora/x"_s);
+        row("relative", u"arq.txt"_s, u"%P/drive_c/Pelmora/Config/arq.txt"_s);
+        row("relative up", u"..\\x"_s, u"%P/drive_c/Pelmora/x"_s);
+        row("drive-relative", u"C:x\\y"_s, u"%P/drive_c/x/y"_s);
+        // Hostile forms: nothing climbs above a drive's root, nothing reaches a network.
+        row(".. above C:", u"C:\\..\\..\\etc"_s, u"%P/drive_c/etc"_s);
+        row(".. deep above C:", u"C:\\Pelmora\\Config\\..\\..\\..\\..\\..\\..\\etc\\passwd"_s,
+            u"%P/drive_c/etc/passwd"_s);
+        row(".. above the drive after the long-path form", u"\\\\?\\c:\\..\\..\\etc\\passwd"_s,
+            u"%P/drive_c/etc/passwd"_s);
+        row(".. above the drive, drive-relative", u"C:..\\..\\..\\etc"_s, u"%P/drive_c/etc"_s);
+        row("relative .. above the drive", u"..\\..\\..\\..\\..\\..\\etc\\passwd"_s, u"%P/drive_c/etc/passwd"_s);
+        row("relative .. with slashes", u"../../../../../etc/passwd"_s, u"%P/drive_c/etc/passwd"_s);
+        row("long-path form without a drive", u"\\\\?\\..\\..\\etc\\passwd"_s, refused);
+        row("long-path UNC", u"\\\\?\\UNC\\servidor\\share\\x.ini"_s, refused);
+        row("long-path UNC, lower case", u"\\\\?\\unc\\servidor\\share"_s, refused);
+        row("long-path UNC, slashes", u"//?/UNC/servidor/share/x.ini"_s, refused);
+        row("long-path volume", u"\\\\?\\Volume{0b1c}\\x"_s, refused);
+        row("long-path global root", u"\\\\?\\GLOBALROOT\\Device\\x"_s, refused);
+        row("network path", u"\\\\servidor\\share\\x"_s, refused);
+        row("network path, slashes", u"//servidor/share/x"_s, refused);
+        row("device namespace", u"\\\\.\\C:\\x"_s, refused);
+        row("unmapped drive", u"D:\\dados\\x.ini"_s, refused);
+    }
+
+    void windowsPathsMap()
+    {
+        QFETCH(QString, windows);
+        QFETCH(QString, native);
         const QString p = prefix.path();
         QVERIFY(QDir().mkpath(p + u"/drive_c/Pelmora/Config"_s));
         QFile f(p + u"/drive_c/Pelmora/Config/Hardware.vqd"_s);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
-        // Case-insensitive resolution of every existing component.
-        QCOMPARE(ToNativePath(u"c:\\pelmora\\config\\hardware.vqd"_s), p + u"/drive_c/Pelmora/Config/Hardware.vqd"_s);
-        // Missing components keep the caller's spelling.
-        QCOMPARE(ToNativePath(u"C:\\pelmora\\Novo\\arq.txt"_s), p + u"/drive_c/Pelmora/Novo/arq.txt"_s);
-        QCOMPARE(ToNativePath(u"C:\\dados\\"_s), p + u"/drive_c/dados/"_s);
-        QCOMPARE(ToNativePath(u"C:/Pelmora/a/../config"_s), p + u"/drive_c/Pelmora/Config"_s);
-        QCOMPARE(ToNativePath(u"C:\\..\\..\\etc"_s), p + u"/drive_c/etc"_s); // never above the root
-        QCOMPARE(ToNativePath(u"Z:\\tmp"_s), u"/tmp"_s);
-        QCOMPARE(ToNativePath(u"\\tmp\\x"_s), u"/tmp/x"_s);
-        QCOMPARE(ToNativePath(u"/tmp/x"_s), u"/tmp/x"_s);
-        QCOMPARE(ToNativePath(u""_s), u""_s);
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(p + u"/drive_c/Pelmora/Config"_s));
+        const auto back = qScopeGuard([&before] { QDir::setCurrent(before); });
+        if (native == u"!"_s) {
+            try {
+                const QString got = ToNativePath(windows);
+                QFAIL(qPrintable(u"mapped to "_s + got));
+            } catch (const EPathMappingError &e) {
+                QCOMPARE(e.Path(), windows);
+                QVERIFY2(e.Message().contains(windows), qPrintable(e.Message()));
+            }
+            return;
+        }
+        QCOMPARE(ToNativePath(windows), QString(native).replace(u"%P"_s, p));
     }
 
     void otherDrivesNeedAMapping()
@@ -532,7 +586,6 @@ private Q_SLOTS:
             QVERIFY2(e.Message().contains(u"D:\\dados\\x.ini"_s), qPrintable(e.Message()));
             QCOMPARE(e.Path(), u"D:\\dados\\x.ini"_s);
         }
-        QVERIFY_THROWS_EXCEPTION(EPathMappingError, ToNativePath(u"\\\\servidor\\share\\x"_s));
         QTemporaryDir target;
         QVERIFY(QDir().mkpath(p + u"/dosdevices"_s));
         QVERIFY(QFile::link(target.path(), p + u"/dosdevices/d:"_s));
@@ -549,6 +602,35 @@ private Q_SLOTS:
         QCOMPARE(ToWindowsPath(p + u"/drive_c"_s), u"C:\\"_s);
         QCOMPARE(ToWindowsPath(u"/opt/brundal/"_s), u"Z:\\opt\\brundal\\"_s);
         QCOMPARE(ToNativePath(ToWindowsPath(u"/opt/brundal/x"_s)), u"/opt/brundal/x"_s);
+    }
+
+    // With Z: led elsewhere, a native path comes back on the drive that really leads to
+    // it, so the program's own files stay where they are.
+    void nativePathsFollowTheDriveMapping()
+    {
+        const QString p = prefix.path();
+        QTemporaryDir elsewhere;
+        QVERIFY(QDir().mkpath(p + u"/dosdevices"_s));
+        QVERIFY(QFile::link(elsewhere.path(), p + u"/dosdevices/z:"_s));
+        const auto unlink = qScopeGuard([&p] {
+            QFile::remove(p + u"/dosdevices/z:"_s);
+            QFile::remove(p + u"/dosdevices/e:"_s);
+        });
+        QCOMPARE(ToWindowsPath(elsewhere.path() + u"/x.ini"_s), u"Z:\\x.ini"_s);
+        QCOMPARE(ToWindowsPath(p + u"/dosdevices/z:/x.ini"_s), u"Z:\\x.ini"_s);
+        QCOMPARE(ToWindowsPath(p + u"/drive_c/x.ini"_s), u"C:\\x.ini"_s);
+        // No drive leads to the executable's folder: refused rather than moved under Z:.
+        const QString exe = QCoreApplication::applicationFilePath();
+        QVERIFY_THROWS_EXCEPTION(EPathMappingError, ToWindowsPath(exe));
+        // Another letter leads to the root: the program's own files map back to themselves.
+        QVERIFY(QFile::link(u"/"_s, p + u"/dosdevices/e:"_s));
+        QVERIFY2(ExecutableFilePath().startsWith(u"E:\\"_s), qPrintable(ExecutableFilePath()));
+        const auto real = [](const QString &path) { return QFileInfo(path).canonicalFilePath(); };
+        QCOMPARE(real(ToNativePath(ExecutableFilePath())), real(exe));
+        const QString folder = QFileInfo(exe).absolutePath();
+        const QString own = ToNativePath(ToWindowsPath(folder + u"/Brundal.vqd"_s));
+        QCOMPARE(QFileInfo(own).fileName(), u"Brundal.vqd"_s);
+        QCOMPARE(real(QFileInfo(own).absolutePath()), real(folder));
     }
 
     void prefixFromEnvironment()
