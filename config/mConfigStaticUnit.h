@@ -53,4 +53,6 @@ public:
     // Narrow literals would pick the Boolean overloads.
     static void Gravar(const QString &, const QString &, const char *, const QString & = {}) = delete;
     static void GravarConfig(const QString &, const char *, const QString & = {}) = delete;
+    static void Ler(const QString &, const QString &, const char *, const QString & = {}) = delete;
+    static void LerConfig(const QString &, const char *, const QString & = {}) = delete;
 };

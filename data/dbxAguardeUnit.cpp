@@ -190,6 +190,9 @@ TdbxAguardeForm::TdbxAguardeForm(QWidget *parent) : QWidget(parent, Qt::Window)
     lblTempo = Cria<QLabel>(this, "lblTempo", 9, 122, 476, 13);
     SetCorTexto(lblTempo, plat::ToQColor(clNavy));
     lblTempo->hide();
+    // Callers put their own text here: markup in it is shown, never rendered.
+    for (QLabel *l : {PrincLabel, InfoLabel, lblTempo})
+        l->setTextFormat(Qt::PlainText);
 
     // Centred on the screen, as the window is placed when it first shows.
     Posiciona(this, 2);

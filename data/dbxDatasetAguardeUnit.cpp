@@ -92,6 +92,9 @@ TdbxDatasetAguardeForm::TdbxDatasetAguardeForm(QWidget *parent)
 
     InfoLabel = new QLabel(u"Aguarde um momento..."_s, Panel1);
     InfoLabel->setObjectName(u"InfoLabel"_s);
+    // Callers put their own text here: markup in it is shown, never rendered.
+    Label1->setTextFormat(Qt::PlainText);
+    InfoLabel->setTextFormat(Qt::PlainText);
     InfoLabel->setGeometry(52, 26, width() - 52 - 4, Label1->height());
     QPalette p = InfoLabel->palette();
     p.setColor(QPalette::WindowText, plat::ToQColor(clNavy));

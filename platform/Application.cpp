@@ -59,6 +59,8 @@ void TApplication::ShowException(const QString &message)
         parent = QApplication::activeWindow();
     QMessageBox box(QMessageBox::Critical, title, message, QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("ErrorBox"));
+    // Messages carry file and device text: markup in them is shown, never rendered.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

@@ -411,6 +411,26 @@ private Q_SLOTS:
         QCOMPARE(AguardeAtual(), nullptr);
     }
 
+    // Callers' texts are shown as written: markup in them is not rendered.
+    void textosComMarcacaoAparecemComoEscritos()
+    {
+        const auto literal = [](QLabel *l) {
+            return l->sizeHint().width() >= QFontMetrics(l->font()).horizontalAdvance(l->text());
+        };
+        AguardeShow(u"<b>Lendo</b> <i>x.ini</i>"_s, u"<h1>Consultando</h1>"_s, 100);
+        TdbxAguardeForm *w = AguardeAtual();
+        QVERIFY(w);
+        QVERIFY(literal(w->InfoLabel));
+        QVERIFY(literal(w->PrincLabel));
+        w->lblTempo->setText(u"<b>1</b> s"_s);
+        QVERIFY(literal(w->lblTempo));
+        TdbxDatasetAguardeForm caixa;
+        caixa.InfoLabel->setText(u"<font color=red>Aguarde</font>"_s);
+        QVERIFY(literal(caixa.InfoLabel));
+        caixa.Label1->setText(u"<b>Processando</b>"_s);
+        QVERIFY(literal(caixa.Label1));
+    }
+
     void textosCabem()
     {
         // The lines must show their usual texts whole, at the fixed sizes of the window.

@@ -17,6 +17,16 @@ using namespace Qt::Literals::StringLiterals;
 using namespace testsupport;
 
 namespace {
+// A narrow literal as the default must not compile, or it would pick the Boolean
+// overload and the caller would get a bool back.
+template <class Padrao>
+concept LerAceita = requires(Padrao p) { TConfigStatic::Ler(QString(), QString(), p); };
+template <class Padrao>
+concept LerConfigAceita = requires(Padrao p) { TConfigStatic::LerConfig(QString(), p); };
+static_assert(!LerAceita<const char *> && !LerConfigAceita<const char *>);
+static_assert(LerAceita<QString> && LerAceita<bool> && LerAceita<int>);
+static_assert(LerConfigAceita<QString> && LerConfigAceita<bool> && LerConfigAceita<int>);
+
 QByteArray Bytes(const QString &native)
 {
     QFile f(native);

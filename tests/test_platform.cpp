@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,6 +84,25 @@ private Q_SLOTS:
         QCOMPARE(TApplication::ErrorBoxesShown(), before + 1);
         QVERIFY(seen.texts.contains(u"'x' não é um valor inteiro válido"_s));
         QTRY_VERIFY(!QApplication::activeModalWidget());
+    }
+
+    // A message holding file or device text is shown as written, markup included.
+    void errorBoxShowsMarkupAsText()
+    {
+        const QString mensagem = u"<b>Falha</b> ao ler <i>C:\\x.ini</i>"_s;
+        bool literal = false;
+        bool answered = false;
+        testsupport::WhenModal(
+            [&](QWidget *w) {
+                for (QLabel *l : w->findChildren<QLabel *>())
+                    if (l->text() == mensagem)
+                        literal = l->sizeHint().width() >= QFontMetrics(l->font()).horizontalAdvance(mensagem);
+                testsupport::ClickButton(w, u"OK"_s);
+            },
+            5000, &answered);
+        TApplication::ShowException(mensagem);
+        QVERIFY(answered);
+        QVERIFY(literal);
     }
 
     void abortIsSilent()
