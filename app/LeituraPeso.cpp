@@ -113,4 +113,27 @@ std::optional<TParity> ParidadePorTexto(const QString &texto)
     }
 }
 
+QString TextoLegivel(const QString &texto)
+{
+    static const char *const kNomes[32] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL",
+                                           "BS",  "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
+                                           "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB",
+                                           "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+    QString out;
+    out.reserve(texto.size());
+    for (const QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u < 32)
+            out += QLatin1Char('<') + QLatin1String(kNomes[u]) + QLatin1Char('>');
+        else if (u == 0x7F)
+            out += QStringLiteral("<DEL>");
+        else if (c.category() == QChar::Other_Control || u == 0x2028 || u == 0x2029)
+            out += QLatin1Char('<') + QString::number(u, 16).toUpper().rightJustified(2, QLatin1Char('0')) +
+                   QLatin1Char('>');
+        else
+            out += c;
+    }
+    return out;
+}
+
 } // namespace leitura

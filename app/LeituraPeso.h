@@ -44,4 +44,8 @@ std::optional<unsigned char> ComandoPeso(const QString &comando);
 // The parity of a parity item by its first letter; nothing for an empty text.
 std::optional<TParity> ParidadePorTexto(const QString &texto);
 
+// An answer as one readable log line: control characters by name ("<ESC>", "<CR>"),
+// other invisible breaks by their code ("<85>").
+QString TextoLegivel(const QString &texto);
+
 } // namespace leitura

@@ -244,7 +244,8 @@ void TConfiguradorForm::FormCreate()
 
 void TConfiguradorForm::AddLog(const QString &texto)
 {
-    MemoLog->appendPlainText(texto);
+    // Answers carry control characters; one entry stays one readable line.
+    MemoLog->appendPlainText(leitura::TextoLegivel(texto));
 }
 
 void TConfiguradorForm::AplicarConfigPorta()

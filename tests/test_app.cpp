@@ -255,6 +255,24 @@ private Q_SLOTS:
         QVERIFY(LinhasModoBruto(u"\x01\x02\x03"_s).isEmpty());
     }
 
+    void readableLogText_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("legivel");
+        QTest::newRow("plain") << u"ST 001,234 kg"_s << u"ST 001,234 kg"_s;
+        QTest::newRow("frame") << u"\x02" u"01234\x03"_s << u"<STX>01234<ETX>"_s;
+        QTest::newRow("escape and line ends") << u"\x1b" u"p\r\n"_s << u"<ESC>p<CR><LF>"_s;
+        QTest::newRow("NUL, tab, DEL") << QString::fromLatin1("1\0" "2\t3\x7f", 6) << u"1<NUL>2<HT>3<DEL>"_s;
+        QTest::newRow("C1 control and line separator") << u"a\u0085b\u2028c"_s << u"a<85>b<2028>c"_s;
+        QTest::newRow("accents stay") << u"Balança ç €"_s << u"Balança ç €"_s;
+    }
+    void readableLogText()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, legivel);
+        QCOMPARE(TextoLegivel(texto), legivel);
+    }
+
     void commandBytes_data()
     {
         QTest::addColumn<QString>("command");
@@ -477,6 +495,21 @@ private Q_SLOTS:
         f->btEnviar->click();
         QCOMPARE(f->lbPesoLido->text(), u"1,234"_s);
         QCOMPARE(LogLines(*f).last(), u"001,234 -> 1,234"_s);
+    }
+
+    // Control characters of an answer do not split or garble the log: one line per entry.
+    void controlCharactersLogReadably()
+    {
+        auto f = Connected(100);
+        f->cbDinamico->setChecked(true);
+        Answer("1\x1b" "2\r34");
+        const QStringList before = LogLines(*f);
+        f->btEnviar->click();
+        const QStringList after = LogLines(*f);
+        QCOMPARE(after.size(), before.size() + 2);
+        QCOMPARE(after.last(), u"1<ESC>2,<CR>34 -> 0,000"_s);
+        for (QChar c : f->MemoLog->toPlainText())
+            QVERIFY(c == u'\n' || c.category() != QChar::Other_Control);
     }
 
     void rawReadingAndRulers()
