@@ -1,5 +1,6 @@
 #include "ComPort.h"
 
+#include "DeviceAccess.h"
 #include "Paths.h"
 #include "SerialLock.h"
 
@@ -139,6 +140,31 @@ void TApdComPort::InitPort()
     const QFileInfo info(device);
     if (device.isEmpty() || !info.exists())
         throw EComPortError(kErrBadId);
+    const QString porta = QStringLiteral("COM%1 (%2)").arg(fComNumber).arg(
+        info.canonicalFilePath().isEmpty() ? device : info.canonicalFilePath());
+    // The system would only say "permission denied", which reads like a busy port.
+    if (const auto negado = plat::DeviceAccessDenied(device)) {
+        const QString qual = negado->read && negado->write ? QStringLiteral("leitura e escrita")
+                             : negado->read                ? QStringLiteral("leitura")
+                                                           : QStringLiteral("escrita");
+        throw EComPortError(QStringLiteral("Sem permissão de %1 na porta %2.\n"
+                                           "A porta é do grupo %3: peça a quem administra o computador para "
+                                           "incluir o seu usuário nesse grupo e entre de novo na sessão.")
+                                .arg(qual, porta, negado->group));
+    }
+    // A program that opened the device first, taking no lock, would read our answers.
+    if (const QList<plat::DeviceHolder> outros = plat::DeviceHolders(device); !outros.isEmpty()) {
+        QStringList nomes;
+        for (const plat::DeviceHolder &h : outros)
+            nomes << QStringLiteral("%1 (processo %2)").arg(h.program).arg(h.pid);
+        throw EComPortError(outros.size() == 1
+                                ? QStringLiteral("A porta %1 está aberta no programa %2.\n"
+                                                 "Feche esse programa e tente de novo.")
+                                      .arg(porta, nomes.first())
+                                : QStringLiteral("A porta %1 está aberta nos programas %2.\n"
+                                                 "Feche esses programas e tente de novo.")
+                                      .arg(porta, nomes.join(QStringLiteral(", "))));
+    }
 
     auto port = std::make_unique<QSerialPort>();
     port->setPortName(device);

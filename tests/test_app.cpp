@@ -27,7 +27,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QProcess>
+#include <QScopeGuard>
 #include <cerrno>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace leitura;
@@ -67,6 +72,25 @@ void AnswerInTurn(QStringList answers, QList<ModalSeen> *seen, int timeoutMs = 5
             ClickButton(w, first);
         },
         timeoutMs);
+}
+
+// Whether the process has this device open, read from its descriptors.
+bool Holds(qint64 pid, const QString &device)
+{
+    const QDir fds(u"/proc/%1/fd"_s.arg(pid));
+    for (const QFileInfo &fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+        if (fd.symLinkTarget() == device)
+            return true;
+    return false;
+}
+
+QString GroupOf(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    const group *g = ::getgrgid(st.st_gid);
+    return g ? QString::fromLocal8Bit(g->gr_name) : QString::number(st.st_gid);
 }
 
 QByteArray ReadAll(const QString &path)
@@ -422,6 +446,101 @@ private Q_SLOTS:
         other.DonePort();
         f.btnConnect->click();
         QVERIFY(!f.btnConnect->isEnabled());
+    }
+
+    // A program that opened the port first and takes no lock would read the answers: the
+    // reading is refused, naming it, and nothing is sent.
+    void programHoldingThePortIsNamed()
+    {
+        Answer(scalesim::Frames::Stx5(1.234));
+        auto f = Connected(100);
+        f->btEnviar->click(); // the port closes after each reading
+        QVERIFY(!f->SerialBalanca()->Open());
+        const QString device = QFileInfo(com1).canonicalFilePath();
+        QProcess cat;
+        cat.start(u"cat"_s, {device});
+        QVERIFY(cat.waitForStarted());
+        const auto stop = qScopeGuard([&cat] {
+            cat.kill();
+            cat.waitForFinished();
+        });
+        QTRY_VERIFY(Holds(cat.processId(), device));
+        sim->ClearReceived();
+        ModalSeen seen;
+        AnswerNextModal(seen, u"OK"_s);
+        f->btEnviar->click();
+        QVERIFY(seen.shown);
+        const QString text = seen.texts.join(u'\n');
+        QVERIFY2(text.contains(u"A porta COM1 (%1) está aberta no programa cat (processo %2)."_s.arg(device).arg(
+                     cat.processId())),
+                 qPrintable(text));
+        QVERIFY(sim->Received().isEmpty());
+        QVERIFY(!f->SerialBalanca()->Open());
+        // Once it is gone the port reads again.
+        cat.kill();
+        QVERIFY(cat.waitForFinished());
+        f->btEnviar->click();
+        QCOMPARE(LogLines(*f).last(), u"01234"_s);
+        QCOMPARE(sim->Received(), QByteArray("\x05"));
+    }
+
+    // The simulated scale in a process of its own holds the other end of the port, not a
+    // second reader: the port opens and reads.
+    void simulatorInAnotherProcessIsNotAHolder()
+    {
+        const QString com2 = prefix.path() + u"/dosdevices/com2"_s;
+        QProcess scale;
+        scale.start(QString::fromUtf8(SCALESIM_COMMAND),
+                    {u"--link"_s, com2, u"--family"_s, u"stx5"_s, u"--weight"_s, u"1.234"_s});
+        QVERIFY(scale.waitForStarted());
+        const auto stop = qScopeGuard([&scale, &com2] {
+            scale.terminate();
+            if (!scale.waitForFinished(3000))
+                scale.kill();
+            scale.waitForFinished();
+            QFile::remove(com2);
+        });
+        QTRY_VERIFY(QFileInfo(com2).canonicalFilePath().startsWith(u"/dev/pts/"_s));
+        QVERIFY(Holds(scale.processId(), QFileInfo(com2).canonicalFilePath()));
+        TConfiguradorForm f(nullptr, {}, own);
+        f.cbPort->SetItemIndex(1);
+        f.edDelay->setValue(150);
+        ModalSeen unexpected;
+        AnswerNextModal(unexpected, u"OK"_s, 3000);
+        f.btnConnect->click();
+        f.btEnviar->click();
+        QVERIFY2(!unexpected.shown, qPrintable(unexpected.texts.join(u'|')));
+        QCOMPARE(LogLines(f).last(), u"01234"_s);
+    }
+
+    // A user who may not use the device hears that, and which group may, not "already open".
+    void portWithoutPermissionNamesTheGroup()
+    {
+        const QString device = QFileInfo(com1).canonicalFilePath();
+        QProcess probe;
+        const QFileDevice::Permissions folder = QFile::permissions(prefix.path());
+        const QFileDevice::Permissions mode = QFile::permissions(device);
+        const auto restore = qScopeGuard([&] {
+            QFile::setPermissions(prefix.path(), folder);
+            QFile::setPermissions(device, mode);
+        });
+        if (RunningAsRoot()) {
+            // The child runs as nobody, who may reach the prefix but is not in the device's group.
+            QVERIFY(QFile::setPermissions(prefix.path(), folder | QFileDevice::ExeOther | QFileDevice::ReadOther));
+            probe.setChildProcessModifier([] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    ::_exit(3);
+            });
+        } else {
+            QVERIFY(QFile::setPermissions(device, {}));
+        }
+        probe.start(QString::fromUtf8(PORT_PROBE), {u"1"_s});
+        QVERIFY(probe.waitForFinished(10000));
+        const QString out = QString::fromUtf8(probe.readAllStandardOutput());
+        QCOMPARE(probe.exitCode(), 1);
+        QVERIFY2(out.startsWith(u"Sem permissão de leitura e escrita na porta COM1 (%1)."_s.arg(device)),
+                 qPrintable(out));
+        QVERIFY2(out.contains(u"A porta é do grupo %1:"_s.arg(GroupOf(device))), qPrintable(out));
     }
 
     void readingModes()

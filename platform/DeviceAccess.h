@@ -1,0 +1,30 @@
+#pragma once
+// Who else holds a device open, and whether this user may use it at all: asked before
+// a serial port opens, so the user hears the real reason instead of "already open".
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace plat {
+
+struct DeviceHolder {
+    qint64 pid = 0;
+    QString program;
+};
+
+// Other processes that hold the device open now. Not counted: this process, and a
+// process holding the other end of a pseudo-terminal (the device itself, as a scale
+// simulator is). Only processes whose descriptors this user may read can be seen.
+QList<DeviceHolder> DeviceHolders(const QString &device);
+
+struct DeviceDenied {
+    bool read = false;  // reading is refused
+    bool write = false; // writing is refused
+    QString group;      // the device's group, which may use it
+};
+
+// Set when this user may not read or write the device.
+std::optional<DeviceDenied> DeviceAccessDenied(const QString &device);
+
+} // namespace plat

@@ -1,0 +1,164 @@
+#include "DeviceAccess.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plat {
+namespace {
+
+class Dir {
+public:
+    explicit Dir(const QByteArray &path) : fDir(::opendir(path.constData())) {}
+    ~Dir()
+    {
+        if (fDir)
+            ::closedir(fDir);
+    }
+    Dir(const Dir &) = delete;
+    Dir &operator=(const Dir &) = delete;
+    // The next entry that is a whole decimal number, or -1 at the end.
+    long NextNumber()
+    {
+        while (fDir) {
+            const dirent *e = ::readdir(fDir);
+            if (!e)
+                return -1;
+            char *end = nullptr;
+            errno = 0;
+            const long n = std::strtol(e->d_name, &end, 10);
+            if (errno == 0 && end != e->d_name && *end == '\0' && n >= 0)
+                return n;
+        }
+        return -1;
+    }
+
+private:
+    DIR *fDir;
+};
+
+QByteArray ReadSmall(const QByteArray &path)
+{
+    QFile f(QFile::decodeName(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.read(4096);
+}
+
+QByteArray LinkTarget(const QByteArray &path)
+{
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink(path.constData(), buf, sizeof buf);
+    return n > 0 ? QByteArray(buf, static_cast<qsizetype>(n)) : QByteArray();
+}
+
+// The index N of /dev/pts/N, or -1 for any other device.
+int PtyIndex(const QByteArray &device)
+{
+    char real[PATH_MAX];
+    if (!::realpath(device.constData(), real))
+        return -1;
+    const QByteArray path(real);
+    if (!path.startsWith("/dev/pts/"))
+        return -1;
+    bool ok = false;
+    const int n = path.mid(9).toInt(&ok);
+    return ok ? n : -1;
+}
+
+// The pseudo-terminal whose master side this descriptor is, or -1.
+int MasterIndex(const QByteArray &procFd, const QByteArray &fdName)
+{
+    const QByteArray target = LinkTarget(procFd + '/' + fdName);
+    if (target != "/dev/ptmx" && target != "/dev/pts/ptmx")
+        return -1;
+    const QByteArray info = ReadSmall(procFd + "info/" + fdName);
+    for (const QByteArray &line : info.split('\n')) {
+        if (line.startsWith("tty-index:")) {
+            bool ok = false;
+            const int n = line.mid(10).trimmed().toInt(&ok);
+            return ok ? n : -1;
+        }
+    }
+    return -1;
+}
+
+QString ProgramName(long pid)
+{
+    const QByteArray proc = "/proc/" + QByteArray::number(static_cast<qlonglong>(pid));
+    QString name = QString::fromLocal8Bit(ReadSmall(proc + "/comm")).trimmed();
+    // The kernel keeps 15 characters of the name; the command line has it whole.
+    if (name.size() >= 15) {
+        const QByteArray argv0 = ReadSmall(proc + "/cmdline").split('\0').value(0);
+        const QString whole = QString::fromLocal8Bit(argv0.mid(argv0.lastIndexOf('/') + 1));
+        if (whole.startsWith(name))
+            name = whole;
+    }
+    return name;
+}
+
+} // namespace
+
+QList<DeviceHolder> DeviceHolders(const QString &device)
+{
+    const QByteArray path = QFile::encodeName(device);
+    struct stat dev {};
+    if (::stat(path.constData(), &dev) != 0 || !S_ISCHR(dev.st_mode))
+        return {};
+    const int ptyIndex = PtyIndex(path);
+    const long self = static_cast<long>(::getpid());
+    QList<DeviceHolder> holders;
+    Dir proc("/proc");
+    for (long pid = proc.NextNumber(); pid >= 0; pid = proc.NextNumber()) {
+        if (pid == self)
+            continue;
+        const QByteArray procFd = "/proc/" + QByteArray::number(static_cast<qlonglong>(pid)) + "/fd";
+        Dir fds(procFd); // another user's process cannot be looked into: it stays unseen
+        bool holds = false;
+        bool otherEnd = false;
+        for (long fd = fds.NextNumber(); fd >= 0; fd = fds.NextNumber()) {
+            const QByteArray name = QByteArray::number(static_cast<qlonglong>(fd));
+            const QByteArray link = procFd + '/' + name;
+            // Sockets, pipes and files are passed over without a stat of each.
+            if (!LinkTarget(link).startsWith("/dev/"))
+                continue;
+            struct stat st {};
+            if (::stat(link.constData(), &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == dev.st_rdev)
+                holds = true;
+            else if (ptyIndex >= 0 && MasterIndex(procFd, name) == ptyIndex)
+                otherEnd = true;
+        }
+        if (holds && !otherEnd)
+            holders.append({pid, ProgramName(pid)});
+    }
+    return holders;
+}
+
+std::optional<DeviceDenied> DeviceAccessDenied(const QString &device)
+{
+    const QByteArray path = QFile::encodeName(device);
+    // Checked with the identity that an open would use.
+    DeviceDenied denied;
+    denied.read = ::faccessat(AT_FDCWD, path.constData(), R_OK, AT_EACCESS) != 0 && errno == EACCES;
+    denied.write = ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+    if (!denied.read && !denied.write)
+        return std::nullopt;
+    struct stat st {};
+    if (::stat(path.constData(), &st) == 0) {
+        if (const group *g = ::getgrgid(st.st_gid))
+            denied.group = QString::fromLocal8Bit(g->gr_name);
+        else
+            denied.group = QString::number(st.st_gid);
+    }
+    return denied;
+}
+
+} // namespace plat
