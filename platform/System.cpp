@@ -57,7 +57,10 @@ void WaitProcessingMessages(std::uint32_t msecs)
         wake.setTimerType(Qt::PreciseTimer);
         QObject::connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
         wake.start(static_cast<int>(leftMs));
-        loop.exec(QEventLoop::AllEvents);
+        // Once the application is quitting every new loop returns at once (-1): waiting on
+        // would spin a core until the deadline for a reading nobody will see.
+        if (loop.exec(QEventLoop::AllEvents) != 0)
+            return;
     }
 }
 

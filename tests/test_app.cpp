@@ -55,20 +55,23 @@ bool RequireEnvironment(const QString &why)
 }
 
 // Answers the next modal windows in turn (by caption or name), recording what each showed.
-// Each waits up to timeoutMs for its window; wait that long before `seen` goes away.
-void AnswerInTurn(QStringList answers, QList<ModalSeen> *seen, int timeoutMs = 5000)
+// Each waits up to timeoutMs for its window. With `thenNoMore`, a window after the last
+// one answered fails the test.
+void AnswerInTurn(QStringList answers, QList<ModalSeen> *seen, int timeoutMs = 5000, bool thenNoMore = false)
 {
     if (answers.isEmpty())
         return;
     const QString first = answers.takeFirst();
     WhenModal(
-        [answers, seen, first, timeoutMs](QWidget *w) {
+        [answers, seen, first, timeoutMs, thenNoMore](QWidget *w) {
             ModalSeen s;
             s.shown = true;
             s.title = w->windowTitle();
             s.texts = Texts(w);
             seen->append(s);
-            AnswerInTurn(answers, seen, timeoutMs);
+            if (answers.isEmpty() && thenNoMore)
+                NoModalExpected();
+            AnswerInTurn(answers, seen, timeoutMs, thenNoMore);
             ClickButton(w, first);
         },
         timeoutMs);
@@ -505,11 +508,9 @@ private Q_SLOTS:
         TConfiguradorForm f(nullptr, {}, own);
         f.cbPort->SetItemIndex(1);
         f.edDelay->setValue(150);
-        ModalSeen unexpected;
-        AnswerNextModal(unexpected, u"OK"_s, 3000);
+        NoModalExpected();
         f.btnConnect->click();
         f.btEnviar->click();
-        QVERIFY2(!unexpected.shown, qPrintable(unexpected.texts.join(u'|')));
         QCOMPARE(LogLines(f).last(), u"01234"_s);
     }
 
@@ -1286,8 +1287,8 @@ private Q_SLOTS:
     {
         TConfiguradorForm f(nullptr, {}, own);
         QList<ModalSeen> seen;
-        // A third answer for a success message that must not come.
-        AnswerInTurn({u"Normal"_s, u"OK"_s, u"OK"_s}, &seen, 500);
+        // No success message may follow the error.
+        AnswerInTurn({u"Normal"_s, u"OK"_s}, &seen, 5000, true);
         f.btConfigClick();
         QTest::qWait(600);
         QCOMPARE(seen.size(), 2);
@@ -1319,7 +1320,7 @@ private Q_SLOTS:
         WriteAll(hardware, antes);
         TConfiguradorForm f(nullptr, {}, own);
         QList<ModalSeen> seen;
-        AnswerInTurn({u"Normal"_s, u"OK"_s, u"OK"_s}, &seen, 500);
+        AnswerInTurn({u"Normal"_s, u"OK"_s}, &seen, 5000, true);
         {
             const testsupport::FileSizeLimit cheio(static_cast<rlim_t>(limite));
             f.btConfigClick();

@@ -68,6 +68,40 @@ class TestDialogs : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { testsupport::VerifyRegisteredRun(); }
+
+    // The modal helper itself: a missing button, a window that never comes and one that
+    // comes too late each fail the test at once; no window is left waiting for an answer.
+    void modalHelperFailsFast()
+    {
+        // Should the helper leave a window open, this closes it so the test fails instead
+        // of hanging the suite.
+        bool rescued = false;
+        QTimer rescue;
+        rescue.setInterval(3000);
+        connect(&rescue, &QTimer::timeout, [&rescued] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                rescued = true;
+                CloseModal(w);
+            }
+        });
+        rescue.start();
+
+        QEXPECT_FAIL("", "the window has no such button", Continue);
+        WhenModal([](QWidget *w) { ClickButton(w, u"Inexistente"_s); });
+        TmDialogForm::Executar(u"T"_s, u"B"_s, u""_s, mtInformation);
+        QVERIFY(!rescued);
+
+        bool done = false;
+        QEXPECT_FAIL("", "no window comes", Continue);
+        WhenModal([](QWidget *w) { ClickButton(w, u"OkBtn"_s); }, 100, &done);
+        QTest::qWait(300);
+        QVERIFY(!done); // an unexpected pass here means the helper said nothing
+
+        QEXPECT_FAIL("", "the window came after the helper gave up", Continue);
+        TmDialogForm::Executar(u"T"_s, u"B"_s, u""_s, mtInformation);
+        QVERIFY(!done);
+        QVERIFY(!rescued);
+    }
     void waysToClose_data()
     {
         QTest::addColumn<QString>("how");

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <ctime>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -322,6 +323,30 @@ private Q_SLOTS:
         QTimer::singleShot(20, &edit, [&edit] { QTest::keyClicks(&edit, u"abc"_s); });
         mRot::Delay(120);
         QCOMPARE(edit.text(), u"abc"_s);
+    }
+
+    // A reading's wait when the application quits (its last window closed): the wait
+    // ends at once instead of spinning a core until its deadline.
+    void delayEndsWhenTheApplicationQuits()
+    {
+        // What quitting does to the running loops (quit() itself acts only inside exec()).
+        QTimer::singleShot(20, qApp, [] { QCoreApplication::exit(0); });
+        QElapsedTimer clock;
+        clock.start();
+        const std::clock_t cpu = std::clock();
+        mRot::Delay(3000);
+        const qint64 elapsed = clock.elapsed();
+        const double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
+        // The quit stays pending until an application loop ends: run one, so later tests'
+        // loops work again.
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+        QVERIFY2(elapsed < 1500, qPrintable(QString::number(elapsed)));
+        QVERIFY2(cpuMs < 500, qPrintable(QString::number(cpuMs)));
+        // And waits work as before.
+        clock.restart();
+        mRot::Delay(50);
+        QVERIFY(clock.elapsed() >= 50);
     }
 
     void canFocus()

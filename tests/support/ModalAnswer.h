@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,11 +31,35 @@ inline QAbstractButton *FindButton(QWidget *w, const QString &captionOrName)
     return nullptr;
 }
 
+// The running test function and data row: a poll never outlives the test that set it.
+inline QString CurrentTest()
+{
+    const char *function = QTest::currentTestFunction();
+    const char *tag = QTest::currentDataTag();
+    return QString::fromUtf8(function ? function : "") + QLatin1Char('/') + QString::fromUtf8(tag ? tag : "");
+}
+
+// Closes a modal window without choosing any of its buttons.
+inline void CloseModal(QWidget *w)
+{
+    if (auto *d = qobject_cast<QDialog *>(w))
+        d->done(QDialog::Rejected);
+    else
+        w->close();
+}
+
+// A missing button fails the test and closes the window, so the code under test goes on
+// instead of waiting on it until the suite's timeout.
 inline bool ClickButton(QWidget *w, const QString &captionOrName)
 {
     QAbstractButton *b = FindButton(w, captionOrName);
-    if (!b)
+    if (!b) {
+        QTest::qFail(qPrintable(QStringLiteral("no button \"%1\" in the window \"%2\"")
+                                    .arg(captionOrName, w->windowTitle())),
+                     __FILE__, __LINE__);
+        CloseModal(w);
         return false;
+    }
     b->click();
     return true;
 }
@@ -62,8 +87,10 @@ inline QStringList Texts(QWidget *w)
 }
 
 // Runs `action` with the next modal window that is not the one active now. Returns at
-// once; the poll stops after timeoutMs. `done`, when given, is set when the action ran.
-// Windows that `wanted` turns down are passed over (a window closing on its way out).
+// once; `done`, when given, is set when the action ran. Windows that `wanted` turns down
+// are passed over (a window closing on its way out). No window within timeoutMs fails the
+// test; one that opens later in the same test is closed so the test cannot hang on it.
+// The poll ends with its test: it never acts on the next test's window.
 inline void WhenModalWhere(std::function<bool(QWidget *)> wanted, std::function<void(QWidget *)> action,
                            int timeoutMs = 5000, bool *done = nullptr)
 {
@@ -71,25 +98,75 @@ inline void WhenModalWhere(std::function<bool(QWidget *)> wanted, std::function<
     auto *elapsed = new QElapsedTimer;
     elapsed->start();
     QPointer<QWidget> before = QApplication::activeModalWidget();
+    const QString test = CurrentTest();
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, elapsed, before, wanted, action, timeoutMs, done] {
+    QObject::connect(timer, &QTimer::timeout, [timer, elapsed, before, wanted, action, timeoutMs, done, test] {
+        const auto finish = [timer, elapsed] {
+            timer->stop();
+            timer->deleteLater();
+            delete elapsed;
+        };
+        if (CurrentTest() != test) {
+            finish();
+            return;
+        }
         QWidget *w = QApplication::activeModalWidget();
         const bool fresh = w && w != before.data() && w->isVisible() && wanted(w);
-        if (!fresh && elapsed->elapsed() <= timeoutMs)
+        const bool expired = elapsed->elapsed() > timeoutMs;
+        if (fresh && expired) {
+            QTest::qFail(qPrintable(QStringLiteral("the window \"%1\" opened after %2 ms; closed unanswered")
+                                        .arg(w->windowTitle())
+                                        .arg(timeoutMs)),
+                         __FILE__, __LINE__);
+            CloseModal(w);
+            finish();
             return;
-        timer->stop();
-        timer->deleteLater();
-        delete elapsed;
-        if (fresh) {
-            QPointer<QWidget> guard = w;
-            action(w);
-            if (done)
-                *done = true;
-            // A check that failed inside the action returned early: close the window so
-            // the test reports the failure instead of waiting on it for ever.
-            if (QTest::currentTestFailed() && guard && guard->isVisible())
-                guard->close();
         }
+        if (!fresh) {
+            if (expired && !timer->property("failed").toBool()) {
+                timer->setProperty("failed", true);
+                QTest::qFail(qPrintable(QStringLiteral("no modal window opened within %1 ms").arg(timeoutMs)),
+                             __FILE__, __LINE__);
+            }
+            return;
+        }
+        finish();
+        QPointer<QWidget> guard = w;
+        action(w);
+        if (done)
+            *done = true;
+        // A check that failed inside the action returned early: close the window so
+        // the test reports the failure instead of waiting on it for ever.
+        if (QTest::currentTestFailed() && guard && guard->isVisible())
+            CloseModal(guard);
+    });
+    timer->start();
+}
+
+// For the rest of the test no modal window may open: one that does fails the test and
+// is closed at once.
+inline void NoModalExpected()
+{
+    auto *timer = new QTimer;
+    QPointer<QWidget> before = QApplication::activeModalWidget();
+    const QString test = CurrentTest();
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, before, test] {
+        if (CurrentTest() != test) {
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || w == before.data() || !w->isVisible())
+            return;
+        QStringList texts;
+        for (QLabel *l : w->findChildren<QLabel *>())
+            if (!l->text().isEmpty())
+                texts << l->text();
+        QTest::qFail(qPrintable(QStringLiteral("unexpected window: ") + texts.join(QLatin1Char('|'))), __FILE__,
+                     __LINE__);
+        CloseModal(w);
     });
     timer->start();
 }
