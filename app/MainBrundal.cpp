@@ -14,6 +14,7 @@
 #include "mMensagem.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -21,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -99,6 +101,18 @@ TAEdit *Edit(QWidget *parent, const char *name, const QString &label, int x, int
     e->SetBounds(x, y, w, 23);
     return e;
 }
+
+// Marks an exchange under way for as long as it runs, errors included.
+class TTroca {
+public:
+    explicit TTroca(bool &flag) : fFlag(flag) { fFlag = true; }
+    ~TTroca() { fFlag = false; }
+    TTroca(const TTroca &) = delete;
+    TTroca &operator=(const TTroca &) = delete;
+
+private:
+    bool &fFlag;
+};
 
 } // namespace
 
@@ -248,9 +262,31 @@ void TConfiguradorForm::AddLog(const QString &texto)
     MemoLog->appendPlainText(leitura::TextoLegivel(texto));
 }
 
+TComPort &TConfiguradorForm::Porta()
+{
+    return *PortaCompartilhada();
+}
+
+std::shared_ptr<TComPort> TConfiguradorForm::PortaCompartilhada()
+{
+    if (!fSerialBalanca)
+        throw EComPortError(QStringLiteral("A porta serial não está disponível: a janela foi fechada."));
+    return fSerialBalanca;
+}
+
+bool TConfiguradorForm::RecusaSeOcupado()
+{
+    if (!fTrocaEmAndamento)
+        return false;
+    // No box: a modal window here would hold the running exchange until it is closed.
+    QApplication::beep();
+    AddLog(QStringLiteral("Aguarde: a leitura em andamento ainda não terminou."));
+    return true;
+}
+
 void TConfiguradorForm::AplicarConfigPorta()
 {
-    TComPort &port = *fSerialBalanca;
+    TComPort &port = Porta();
     // Strict conversions, each applied as soon as it is read, as the component takes them.
     port.SetComNumber(InteiroDaLista(cbPort, mStr::SomenteNumeros(cbPort->Text(), false)));
     port.SetBaud(InteiroDaLista(cbBaudRate, cbBaudRate->Text()));
@@ -265,7 +301,7 @@ void TConfiguradorForm::AplicarConfigPorta()
 
 bool TConfiguradorForm::AbrirPorta()
 {
-    TComPort &port = *fSerialBalanca;
+    TComPort &port = Porta();
     if (!port.Open())
         port.InitPort();
     port.FlushInBuffer();
@@ -284,17 +320,17 @@ unsigned char TConfiguradorForm::ComandoPeso()
 QString TConfiguradorForm::SolicitarLeitura()
 {
     // Keeps the component alive even if the window closes during the wait.
-    const std::shared_ptr<TComPort> port = fSerialBalanca;
-    if (!port)
-        return {};
+    const std::shared_ptr<TComPort> port = PortaCompartilhada();
     const unsigned char byte = ComandoPeso();
+    const TTroca troca(fTrocaEmAndamento);
+    fLeituraCancelada = false;
     const TFechaPortaAoSair fecha(*port);
     if (!AbrirPorta())
         return {};
     port->PutChar(static_cast<char>(byte));
     QString resposta;
     mRot::Delay(static_cast<std::uint32_t>(edDelay->value()));
-    if (fFechado)
+    if (fFechado || fLeituraCancelada)
         return {};
     if (port->CharReady()) {
         const std::uint16_t n = port->InBuffUsed();
@@ -307,6 +343,8 @@ QString TConfiguradorForm::SolicitarLeitura()
 
 void TConfiguradorForm::btnConnectClick()
 {
+    if (RecusaSeOcupado())
+        return;
     AplicarConfigPorta();
     if (AbrirPorta()) {
         MemoLog->clear();
@@ -320,6 +358,8 @@ void TConfiguradorForm::btFecharClick()
 {
     ComPortTimer->stop();
     fAutomaticoAtivo = false;
+    // An exchange waiting now drops its answer instead of reopening the port for it.
+    fLeituraCancelada = fTrocaEmAndamento;
     if (fSerialBalanca && fSerialBalanca->Open())
         fSerialBalanca->DonePort();
     EstadoFechado();
@@ -347,6 +387,8 @@ void TConfiguradorForm::EstadoFechado()
 
 void TConfiguradorForm::btEnviarClick()
 {
+    if (RecusaSeOcupado())
+        return;
     AddLog(QStringLiteral("Solicitado leitura"));
     const QString resposta = mStr::Trim(SolicitarLeitura());
     if (resposta.isEmpty())
@@ -406,6 +448,12 @@ void TConfiguradorForm::btAutomaticoClick()
 void TConfiguradorForm::ComPortTimerTimer()
 {
     ComPortTimer->stop();
+    if (fTrocaEmAndamento) {
+        // A tick during another exchange waits for the next one.
+        if (fAutomaticoAtivo && !fFechado)
+            ComPortTimer->start();
+        return;
+    }
     try {
         btEnviarClick();
     } catch (...) {
@@ -418,6 +466,9 @@ void TConfiguradorForm::ComPortTimerTimer()
 
 void TConfiguradorForm::btModoDebugClick()
 {
+    // Checked before the raw flag is set: the running reading would take it for its own.
+    if (RecusaSeOcupado())
+        return;
     ComPortTimer->stop();
     fLeituraBruta = true;
     btEnviarClick();
@@ -504,6 +555,8 @@ void TConfiguradorForm::btSepararClick()
 
 void TConfiguradorForm::btZerarClick()
 {
+    if (RecusaSeOcupado())
+        return;
     QString t = edZerar->TrimText();
     if (t.isEmpty()) {
         edZerar->SetText(QStringLiteral("Z"));
@@ -519,7 +572,8 @@ void TConfiguradorForm::btZerarClick()
                                       "Use códigos de 0 a 255 entre parênteses.")
                            .arg(acima255.value(0)),
                        edZerar);
-    const std::shared_ptr<TComPort> port = fSerialBalanca;
+    const std::shared_ptr<TComPort> port = PortaCompartilhada();
+    const TTroca troca(fTrocaEmAndamento);
     const TFechaPortaAoSair fecha(*port);
     if (!AbrirPorta())
         return;
@@ -713,6 +767,17 @@ void TConfiguradorForm::closeEvent(QCloseEvent *event)
         TApplication::HandleCurrentException();
     }
     event->accept();
+}
+
+void TConfiguradorForm::showEvent(QShowEvent *event)
+{
+    // Shown again after a close: a new serial component, and its settings saved again
+    // at the next close.
+    if (fFechado) {
+        fSerialBalanca = fFactory();
+        fFechado = false;
+    }
+    QWidget::showEvent(event);
 }
 
 void TConfiguradorForm::FormClose()

@@ -71,8 +71,12 @@ public:
     void LerPesoPosicao(const QString &resposta);
     void MostrarModoBruto(const QString &resposta);
 
+    // A weigh or zero exchange is under way (its wait keeps the window responsive).
+    bool TrocaEmAndamento() const { return fTrocaEmAndamento; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
     // The tool's own settings file: loaded at creation, saved at close.
     void CarregarConfigPropria();
@@ -84,6 +88,11 @@ private:
     void FormClose();
     void EstadoFechado();
     void EstadoConectado();
+    // The serial component; raises when the window has been closed and not shown again.
+    TComPort &Porta();
+    std::shared_ptr<TComPort> PortaCompartilhada();
+    // True, with a visible refusal, when an exchange is already under way.
+    bool RecusaSeOcupado();
 
     ComPortFactory fFactory;
     std::shared_ptr<TComPort> fSerialBalanca;
@@ -93,5 +102,8 @@ private:
     // "Fechar COM" and by closing, so a reading that ends never re-arms a stopped timer.
     bool fAutomaticoAtivo = false;
     bool fFechado = false;
+    bool fTrocaEmAndamento = false;
+    // "Fechar COM" during an exchange's wait: the answer that may still come is dropped.
+    bool fLeituraCancelada = false;
     QString fArquivoConfig;
 };

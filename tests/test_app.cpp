@@ -725,6 +725,95 @@ private Q_SLOTS:
         QCOMPARE(f->lbPesoLido->text(), u"---,---"_s);
     }
 
+    // One exchange at a time: what would start another during a reading's wait is refused
+    // where the user sees it, and the reading under way still lands.
+    void clicksDuringAReadingAreRefused_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Obter Peso") << u"btEnviar"_s;
+        QTest::newRow("Leitura Modo Bruto") << u"btModoDebug"_s;
+        QTest::newRow("Zerar balança") << u"btZerar"_s;
+    }
+    void clicksDuringAReadingAreRefused()
+    {
+        QFETCH(QString, button);
+        Answer(scalesim::Frames::Stx5(1.234));
+        auto f = Connected(300);
+        f->cbDinamico->setChecked(true);
+        auto *second = f->findChild<QPushButton *>(button);
+        QVERIFY(second && second->isEnabled());
+        sim->ClearReceived();
+        bool clicked = false;
+        QTimer::singleShot(100, f.get(), [&] {
+            QVERIFY(f->TrocaEmAndamento());
+            QTest::mouseClick(second, Qt::LeftButton);
+            clicked = true;
+        });
+        f->btEnviar->click();
+        QVERIFY(clicked);
+        QCOMPARE(sim->Received(), QByteArray("\x05")); // one request, nothing sent inside it
+        QCOMPARE(f->lbPesoLido->text(), u"1,234"_s);
+        QVERIFY(!f->LeituraBruta());
+        const QStringList log = LogLines(*f);
+        QVERIFY2(log.contains(u"Aguarde: a leitura em andamento ainda não terminou."_s), qPrintable(log.join(u'|')));
+        QCOMPARE(log.last(), u"001,234 -> 1,234"_s);
+        QVERIFY(!f->TrocaEmAndamento());
+        QVERIFY(!f->SerialBalanca()->Open());
+        // Afterwards the same button works.
+        sim->ClearReceived();
+        QTest::mouseClick(second, Qt::LeftButton);
+        QVERIFY(sim->WaitForReceived(1, 2000));
+    }
+
+    // "Fechar COM" during the wait drops the answer; the port is not opened again for it.
+    void fecharDuringAReadingDropsIt()
+    {
+        // The answer comes after the close, while the reading still waits.
+        sim->ClearRules();
+        scalesim::Rule late;
+        late.answer = scalesim::Frames::Stx5(1.234);
+        late.delayMs = 200;
+        sim->AddRule(late);
+        auto f = Connected(400);
+        f->cbDinamico->setChecked(true);
+        sim->ClearReceived();
+        QTimer::singleShot(100, f.get(), [&f] { QTest::mouseClick(f->btFechar, Qt::LeftButton); });
+        f->btEnviar->click();
+        QCOMPARE(f->lbPesoLido->text(), u"---,---"_s);
+        QVERIFY(!f->SerialBalanca()->Open());
+        QVERIFY(f->btnConnect->isEnabled());
+        QCOMPARE(LogLines(*f).last(), u"Porta fechada"_s);
+        QCOMPARE(sim->Received(), QByteArray("\x05"));
+    }
+
+    // Closed and shown again, the window has a serial component of its own once more.
+    void reopenedWindowWorks()
+    {
+        Answer("1234");
+        TConfiguradorForm f(nullptr, {}, own);
+        f.edDelay->setValue(100);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.close();
+        QVERIFY(QFile::exists(ownNative));
+        QFile::remove(ownNative);
+        QVERIFY(f.btnConnect->isEnabled());
+        f.show();
+        f.btnConnect->click();
+        QVERIFY(!f.btnConnect->isEnabled());
+        f.cbDinamico->setChecked(true);
+        f.btEnviar->click();
+        QCOMPARE(f.lbPesoLido->text(), u"1,234"_s);
+        f.close();
+        QVERIFY(QFile::exists(ownNative)); // saved again at the second close
+        // A handler reached while closed reports instead of touching a freed component.
+        ModalSeen seen;
+        AnswerNextModal(seen, u"OK"_s);
+        f.btnConnect->click();
+        QVERIFY(seen.shown);
+        QVERIFY(seen.texts.join(u' ').contains(u"a janela foi fechada"_s));
+    }
+
     void fecharDuringTimedReadingStopsIt()
     {
         Answer("1234");
