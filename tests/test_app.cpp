@@ -1192,6 +1192,46 @@ private Q_SLOTS:
         QCOMPARE(f.btSeparar->isEnabled(), separar);
     }
 
+    // The example files that ./run puts in its scratch prefix load, and saving keeps
+    // every other section byte for byte.
+    void demoFilesLoadAndSave_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("modelToSave");
+        QTest::newRow("Hardware") << u"Hardware.vqd"_s << u"Hardware"_s << u"Normal"_s;
+        QTest::newRow("SelfCheckout") << u"SelfCheckout.vqd"_s << u"Selfcheckout"_s << u"Conferência"_s;
+    }
+    void demoFilesLoadAndSave()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, model);
+        QFETCH(QString, modelToSave);
+        const QByteArray original = ReadAll(QStringLiteral(DEMO_FOLDER) + u'/' + file);
+        QVERIFY(!original.isEmpty());
+        const QString native = prefix.path() + u"/drive_c/Pelmora/config/"_s + file;
+        WriteAll(native, original);
+        TConfiguradorForm f(nullptr, {}, own);
+        f.cbComando->SetItemIndex(2);
+        QList<ModalSeen> seen;
+        AnswerInTurn({model, u"OK"_s}, &seen);
+        f.btCarregarConfigClick();
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(f.cbComando->Items(), (QStringList{u"5"_s, u"4"_s, u"W"_s, u"6"_s}));
+        QCOMPARE(f.cbComando->Text(), u"5"_s);
+        QCOMPARE(f.cbPort->Text(), u"COM1"_s);
+        QCOMPARE(f.cbBaudRate->Text(), u"9600"_s);
+        f.cbBaudRate->SetItemIndex(4);
+        seen.clear();
+        AnswerInTurn({modelToSave, u"OK"_s}, &seen);
+        f.btConfigClick();
+        QCOMPARE(seen.size(), 2);
+        QVERIFY2(seen[1].texts.join(u' ').contains(u"Foi atualizado com sucesso!"_s), qPrintable(seen[1].texts.join(u'|')));
+        const QByteArray saved = ReadAll(native);
+        QCOMPARE(QString::fromLatin1(saved), QString::fromLatin1(original).replace(u"Velocidade=9600\r\nDataBits"_s,
+                                                                                   u"Velocidade=19200\r\nDataBits"_s));
+    }
+
     void savesAndLoadsTheFrontEndFile()
     {
         const QString hardware = prefix.path() + u"/drive_c/Pelmora/config/Hardware.vqd"_s;
