@@ -10,7 +10,7 @@ class TCanvas {
 public:
     TCanvas();
     explicit TCanvas(const QFont &font);
-    explicit TCanvas(const QWidget *widget); // the widget's current font
+    explicit TCanvas(const QWidget *widget); // the widget's current font; needs brundal::platform
 
     QFont Font;
 
