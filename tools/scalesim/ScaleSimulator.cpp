@@ -357,6 +357,18 @@ void ScaleSimulator::Run()
                     break;
             }
         }
+        // The kernel hands written bytes to the queue a moment later; until they show,
+        // the next count would be too low and let a frame past the limit.
+        if (done > 0) {
+            const auto until = Clock::now() + 20ms;
+            for (;;) {
+                int now = 0;
+                if (::ioctl(fSlave, FIONREAD, &now) != 0 || now >= queued + done || now < queued ||
+                    Clock::now() >= until)
+                    break;
+                std::this_thread::sleep_for(100us);
+            }
+        }
         if (done < bytes.size()) {
             std::lock_guard lock(fMutex);
             fBytesDropped += bytes.size() - done;
