@@ -280,7 +280,7 @@ bool TConfiguradorForm::RecusaSeOcupado()
         return false;
     // No box: a modal window here would hold the running exchange until it is closed.
     QApplication::beep();
-    AddLog(QStringLiteral("Aguarde: a leitura em andamento ainda não terminou."));
+    AddLog(QStringLiteral("Aguarde: leitura em andamento."));
     return true;
 }
 

@@ -755,7 +755,7 @@ private Q_SLOTS:
         QCOMPARE(f->lbPesoLido->text(), u"1,234"_s);
         QVERIFY(!f->LeituraBruta());
         const QStringList log = LogLines(*f);
-        QVERIFY2(log.contains(u"Aguarde: a leitura em andamento ainda não terminou."_s), qPrintable(log.join(u'|')));
+        QVERIFY2(log.contains(u"Aguarde: leitura em andamento."_s), qPrintable(log.join(u'|')));
         QCOMPARE(log.last(), u"001,234 -> 1,234"_s);
         QVERIFY(!f->TrocaEmAndamento());
         QVERIFY(!f->SerialBalanca()->Open());

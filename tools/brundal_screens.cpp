@@ -13,14 +13,23 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
+#include <QFile>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QProcess>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -145,6 +154,37 @@ int main(int argc, char **argv)
     Answer(QStringLiteral("Normal"), [] { WhenModal(QStringLiteral("save-failed")); });
     salvar.btConfig->click();
     salvar.hide();
+
+#ifndef Q_OS_WIN
+    // "Obter Peso" while another program has the port open: COM1 is a pseudo-terminal that
+    // a cat holds, as a front end left running would. The cat must not inherit the other
+    // end, or it would count as the device itself.
+    if (const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC); master >= 0 && ::grantpt(master) == 0 &&
+                                                             ::unlockpt(master) == 0) {
+        const QString slave = QString::fromLocal8Bit(::ptsname(master));
+        QDir().mkpath(scratch.path() + QStringLiteral("/dosdevices"));
+        QFile::link(slave, scratch.path() + QStringLiteral("/dosdevices/com1"));
+        TConfiguradorForm ocupada;
+        ocupada.show();
+        ocupada.btnConnect->click();
+        ocupada.btEnviar->click(); // no answer; the port closes after the reading
+        ocupada.AddLog(QStringLiteral("Solicitado leitura"));
+        ocupada.AddLog(QStringLiteral("Aguarde: leitura em andamento."));
+        ocupada.AddLog(QStringLiteral("\x02" "01234\x03"));
+        Save(ocupada, QStringLiteral("main-window-refusal"));
+        QProcess cat;
+        cat.start(QStringLiteral("cat"), {slave});
+        if (cat.waitForStarted()) {
+            QThread::msleep(300);
+            WhenModal(QStringLiteral("port-held"));
+            ocupada.btEnviar->click();
+            cat.kill();
+            cat.waitForFinished();
+        }
+        ocupada.hide();
+        ::close(master);
+    }
+#endif
 
     WhenModal(QStringLiteral("dialog-information"));
     TmDlg::Informa(QStringLiteral("O arquivo c:\\Pelmora\\config\\Hardware.vqd\rFoi carregado com sucesso!"));
