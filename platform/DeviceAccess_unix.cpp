@@ -4,6 +4,8 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
@@ -25,6 +27,7 @@ public:
     }
     Dir(const Dir &) = delete;
     Dir &operator=(const Dir &) = delete;
+    int Fd() const { return fDir ? ::dirfd(fDir) : -1; }
     // The next entry that is a whole decimal number, or -1 at the end.
     long NextNumber()
     {
@@ -32,10 +35,12 @@ public:
             const dirent *e = ::readdir(fDir);
             if (!e)
                 return -1;
-            char *end = nullptr;
-            errno = 0;
-            const long n = std::strtol(e->d_name, &end, 10);
-            if (errno == 0 && end != e->d_name && *end == '\0' && n >= 0)
+            // Names are plain decimal numbers; anything else ("self", ".") is skipped.
+            long n = 0;
+            const char *c = e->d_name;
+            for (; *c >= '0' && *c <= '9' && n < 100000000; ++c)
+                n = n * 10 + (*c - '0');
+            if (*c == '\0' && c != e->d_name)
                 return n;
         }
         return -1;
@@ -117,23 +122,29 @@ QList<DeviceHolder> DeviceHolders(const QString &device)
     const long self = static_cast<long>(::getpid());
     QList<DeviceHolder> holders;
     Dir proc("/proc");
+    char fdPath[64];
+    char target[PATH_MAX];
     for (long pid = proc.NextNumber(); pid >= 0; pid = proc.NextNumber()) {
         if (pid == self)
             continue;
-        const QByteArray procFd = "/proc/" + QByteArray::number(static_cast<qlonglong>(pid)) + "/fd";
-        Dir fds(procFd); // another user's process cannot be looked into: it stays unseen
+        std::snprintf(fdPath, sizeof fdPath, "/proc/%ld/fd", pid);
+        Dir fds(fdPath); // another user's process cannot be looked into: it stays unseen
+        const int dirFd = fds.Fd();
+        if (dirFd < 0)
+            continue;
         bool holds = false;
         bool otherEnd = false;
         for (long fd = fds.NextNumber(); fd >= 0; fd = fds.NextNumber()) {
-            const QByteArray name = QByteArray::number(static_cast<qlonglong>(fd));
-            const QByteArray link = procFd + '/' + name;
+            char name[24];
+            std::snprintf(name, sizeof name, "%ld", fd);
             // Sockets, pipes and files are passed over without a stat of each.
-            if (!LinkTarget(link).startsWith("/dev/"))
+            const ssize_t n = ::readlinkat(dirFd, name, target, sizeof target - 1);
+            if (n < 5 || std::memcmp(target, "/dev/", 5) != 0)
                 continue;
             struct stat st {};
-            if (::stat(link.constData(), &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == dev.st_rdev)
+            if (::fstatat(dirFd, name, &st, 0) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == dev.st_rdev)
                 holds = true;
-            else if (ptyIndex >= 0 && MasterIndex(procFd, name) == ptyIndex)
+            else if (ptyIndex >= 0 && MasterIndex(QByteArray(fdPath), QByteArray(name)) == ptyIndex)
                 otherEnd = true;
         }
         if (holds && !otherEnd)
