@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cerrno>
+#include <climits>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace leitura;
@@ -190,6 +191,11 @@ private Q_SLOTS:
         QTest::newRow("control characters do not count")
             << u"\x02ST\x01 001234 kg\x03"_s << false << 4 << 9 << qint64(12340);
         QTest::newRow("negative field") << u"-01234"_s << false << 1 << 6 << qint64(-12340);
+        // fin - ini + 1 does not fit an int here.
+        QTest::newRow("widest positions")
+            << u"ST 001234 kg"_s << false << INT_MIN << INT_MAX << qint64(PesoTamanhoErrado.Value);
+        QTest::newRow("reversed widest positions")
+            << u"ST 001234 kg"_s << false << INT_MAX << INT_MIN << qint64(PesoTamanhoErrado.Value);
     }
     void separarPeso()
     {
@@ -199,6 +205,26 @@ private Q_SLOTS:
         QFETCH(int, fin);
         QFETCH(qint64, raw);
         QCOMPARE(SepararPeso(text, twoDecimals, ini, fin).Value, raw);
+    }
+
+    void separarTexto_data()
+    {
+        QTest::addColumn<int>("ini");
+        QTest::addColumn<int>("fin");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("inside") << 4 << 9 << u"001234"_s;
+        QTest::newRow("start before the text") << -2 << 4 << u"ST 0012"_s;
+        QTest::newRow("reversed") << 9 << 4 << u""_s;
+        QTest::newRow("widest positions") << INT_MIN << INT_MAX << u"ST 001234 kg"_s;
+        QTest::newRow("from the last to the widest") << 12 << INT_MAX << u"g"_s;
+        QTest::newRow("reversed widest positions") << INT_MAX << INT_MIN << u""_s;
+    }
+    void separarTexto()
+    {
+        QFETCH(int, ini);
+        QFETCH(int, fin);
+        QFETCH(QString, field);
+        QCOMPARE(SepararTexto(u"\x02ST 001234 kg\x03"_s, ini, fin), field);
     }
 
     void plainDigits_data()
