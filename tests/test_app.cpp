@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <cerrno>
 #include <climits>
+#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace leitura;
@@ -853,6 +854,25 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, decoded);
         QCOMPARE(zerar::TratarCaracteresEspeciais(typed), decoded);
+    }
+
+    void codesAbove255AreListed_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<qint64>>("listed");
+        QTest::newRow("in range") << u"Z(13)(255)"_s << QList<qint64>{};
+        QTest::newRow("above") << u"Z(256)(13)(999)"_s << QList<qint64>{256, 999};
+        QTest::newRow("leading zeros") << u"(00000000000000000000013)"_s << QList<qint64>{};
+        QTest::newRow("too long for 64 bits")
+            << u"(99999999999999999999)A"_s << QList<qint64>{std::numeric_limits<qint64>::max()};
+    }
+    void codesAbove255AreListed()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QList<qint64>, listed);
+        QList<qint64> acima255;
+        zerar::TratarCaracteresEspeciais(typed, &acima255);
+        QCOMPARE(acima255, listed);
     }
 
     void zeroCommandBytes_data()
