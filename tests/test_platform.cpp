@@ -443,6 +443,9 @@ private Q_SLOTS:
         QTest::newRow("iso order") << u"2024-03-05"_s << false << 0.0;
         QTest::newRow("empty") << u""_s << false << 0.0;
         QTest::newRow("trailing junk") << u"05/03/2024x"_s << false << 0.0;
+        // Numbers longer than nine digits are read whole, not cut at nine.
+        QTest::newRow("zeros before a day") << u"0000000031/12/2026"_s << true << EncodeDate(2026, 12, 31);
+        QTest::newRow("day of a hundred") << u"00000000100/01/2026"_s << false << 0.0;
     }
     void parseDates()
     {
@@ -466,6 +469,8 @@ private Q_SLOTS:
         QCOMPARE(StrToTime(u"12:00 AM"_s), 0.0);
         QVERIFY(!TryStrToTime(u"25:00"_s));
         QVERIFY(!TryStrToTime(u"07"_s));
+        QCOMPARE(StrToTime(u"0000000007:08"_s), EncodeTime(7, 8, 0, 0));
+        QVERIFY(!TryStrToTime(u"00000000000000000400000000:05"_s));
         QVERIFY_THROWS_EXCEPTION(EConvertError, StrToTime(u"x"_s));
         QCOMPARE(StrToDateTime(u"05/03/2024 07:08:09"_s), EncodeDate(2024, 3, 5) + EncodeTime(7, 8, 9, 0));
         QCOMPARE(StrToDateTime(u"05/03/2024"_s), EncodeDate(2024, 3, 5));
