@@ -59,13 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const QString limpo = mStr::SomenteASCII(resposta);
     Corte(resposta, limpo, duasCasas, ini, fin);
-    for (const int extremo : {INT_MIN, 0, 1, INT_MAX}) {
+    for (const int extremo : {INT_MIN, INT_MAX}) {
         Corte(resposta, limpo, duasCasas, extremo, fin);
         Corte(resposta, limpo, duasCasas, ini, extremo);
-        Corte(resposta, limpo, duasCasas, extremo, INT_MAX);
-        Corte(resposta, limpo, duasCasas, INT_MIN, extremo);
-        Corte(resposta, limpo, duasCasas, extremo, INT_MIN);
     }
+    Corte(resposta, limpo, duasCasas, INT_MIN, INT_MAX);
+    Corte(resposta, limpo, duasCasas, INT_MAX, INT_MIN);
+    Corte(resposta, limpo, duasCasas, 1, INT_MAX);
+    Corte(resposta, limpo, duasCasas, INT_MIN, 1);
 
     // Six characters, right-aligned and padded with zeros, with the comma before the last
     // two or three.

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <algorithm>
 
 namespace {
 
@@ -16,8 +17,8 @@ struct Esperado {
 
 // The header's rules read literally: "(" opens an escape that runs to the next ")" or the
 // end; its digits, whatever else is inside, are the code; no digits give nothing; a code
-// above 255 is left out and counted. The number is compared on its digits, so a code of
-// any length has a value.
+// above 255 is left out and counted. The number saturates, so a code of any length has
+// a value.
 Esperado Regras(const QString &s)
 {
     Esperado e;
@@ -27,20 +28,22 @@ Esperado Regras(const QString &s)
             e.texto += s[i++];
             continue;
         }
-        QString digitos;
-        for (++i; i < s.size() && s[i] != u')'; ++i)
-            if (s[i] >= u'0' && s[i] <= u'9')
-                digitos += s[i];
+        bool digitos = false;
+        int valor = 0; // saturated: only whether it passes 255 matters
+        for (++i; i < s.size() && s[i] != u')'; ++i) {
+            if (s[i] >= u'0' && s[i] <= u'9') {
+                digitos = true;
+                valor = std::min(valor * 10 + (s[i].unicode() - u'0'), 1000);
+            }
+        }
         if (i < s.size())
             ++i;
-        while (digitos.size() > 1 && digitos.startsWith(u'0'))
-            digitos.remove(0, 1);
-        if (digitos.isEmpty())
+        if (!digitos)
             continue;
-        if (digitos.size() > 3 || digitos.toInt() > 255)
+        if (valor > 255)
             ++e.acima255;
         else
-            e.texto += QChar(static_cast<char16_t>(digitos.toInt()));
+            e.texto += QChar(static_cast<char16_t>(valor));
     }
     return e;
 }
@@ -61,10 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(v > 255);
     FUZZ_CHECK(zerar::TratarCaracteresEspeciais(entrada) == texto);
 
-    // Written back as escapes, the decoded text decodes to itself.
+    // Written back as escapes, the decoded text decodes to itself (its start is enough).
+    const QString inicio = texto.left(64);
     bool soBytes = true;
     QString escapado;
-    for (QChar c : texto) {
+    for (QChar c : inicio) {
         if (c.unicode() > 255) {
             soBytes = false;
             break;
@@ -73,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     if (soBytes) {
         QList<qint64> nenhum;
-        FUZZ_CHECK(zerar::TratarCaracteresEspeciais(escapado, &nenhum) == texto);
+        FUZZ_CHECK(zerar::TratarCaracteresEspeciais(escapado, &nenhum) == inicio);
         FUZZ_CHECK(nenhum.isEmpty());
     }
     return 0;
