@@ -233,12 +233,23 @@ private Q_SLOTS:
         QTest::newRow("negative") << -2.5 << u"-2,5"_s;
         QTest::newRow("zero") << 0.0 << u"0"_s;
         QTest::newRow("binary noise hidden") << 0.1 + 0.2 << u"0,3"_s;
+        QTest::newRow("largest double") << std::numeric_limits<double>::max() << u"1,7976931348623157E308"_s;
     }
     void generalTexts()
     {
         QFETCH(double, value);
         QFETCH(QString, expected);
         QCOMPARE(FloatToStr(value), expected);
+    }
+
+    void largestDoublesReadBack()
+    {
+        // At fifteen digits these would pass the largest double, and no reading takes that.
+        const double max = std::numeric_limits<double>::max();
+        for (const double v : {max, -max, std::nextafter(max, 0.0), 1.797693134862315e308, 1.7976931348623e308}) {
+            const QString text = FloatToStr(v);
+            QVERIFY2(TryStrToFloat(text) == v, qPrintable(text));
+        }
     }
 
     void currencyTexts()
