@@ -1,5 +1,7 @@
 #include "ComandoZerar.h"
 
+#include <limits>
+
 namespace zerar {
 
 QString TratarCaracteresEspeciais(const QString &s, QList<qint64> *acima255)
@@ -24,9 +26,9 @@ QString TratarCaracteresEspeciais(const QString &s, QList<qint64> *acima255)
         if (digitos.isEmpty())
             continue;
         bool ok = false;
-        const qint64 v = digitos.toLongLong(&ok);
+        qint64 v = digitos.toLongLong(&ok);
         if (!ok)
-            continue; // too many digits to be a whole number: dropped like any unusable escape
+            v = std::numeric_limits<qint64>::max(); // too many digits for 64 bits: above 255 all the same
         if (v > 255) {
             if (acima255)
                 acima255->append(v);

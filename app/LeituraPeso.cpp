@@ -18,8 +18,9 @@ QString FormataPeso(Currency peso)
 QString SepararTexto(const QString &texto, int ini, int fin)
 {
     // As a copy of (fin - ini + 1) characters from ini: a start before the text counts from 1.
+    // Counted in 64 bits: extreme positions overflow an int.
     const QString limpo = mStr::SomenteASCII(texto);
-    const int count = fin - ini + 1;
+    const qint64 count = static_cast<qint64>(fin) - ini + 1;
     if (count <= 0)
         return {};
     return limpo.mid(std::max(ini, 1) - 1, count);
@@ -28,7 +29,7 @@ QString SepararTexto(const QString &texto, int ini, int fin)
 Currency SepararPeso(const QString &texto, bool duasCasas, int ini, int fin)
 {
     QString f = SepararTexto(texto, ini, fin);
-    if (f.size() != fin - ini + 1)
+    if (f.size() != static_cast<qint64>(fin) - ini + 1)
         return PesoTamanhoErrado;
     f.replace(QLatin1Char(' '), QLatin1Char('0'));
     f.replace(QLatin1Char('.'), QLatin1Char(','));

@@ -24,6 +24,14 @@ elseif(MSVC)
   target_compile_options(brundal_rules INTERFACE /W4 /utf-8 $<$<BOOL:${BRUNDAL_WERROR}>:/WX>)
 endif()
 
+# The fuzz build: our code carries libFuzzer's coverage and both sanitizers; only the
+# drivers link libFuzzer itself (fuzz/CMakeLists.txt).
+if(BRUNDAL_FUZZ)
+  target_compile_options(brundal_rules INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(brundal_rules INTERFACE -fsanitize=address,undefined)
+endif()
+
 # brundal_check_rules(<dir>): stops the configuration when a library or executable made
 # under <dir> does not link brundal::rules, or passes it on to its users.
 function(brundal_check_rules dir)

@@ -143,14 +143,15 @@ void Append(QString &out, const QString &p, const DateParts &v, int depth)
     }
 }
 
-// Reads an unsigned number at i; false when there is no digit.
+// Reads an unsigned number at i; false when there is no digit. A number past nine
+// digits, leading zeros aside, saturates: no date or time part is that large, and cutting
+// it at nine digits read "0000000010" as 1.
 bool ReadNumber(const QString &s, qsizetype &i, int &value, int &digits)
 {
     value = 0;
     digits = 0;
     while (i < s.size() && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9')) {
-        if (digits < 9)
-            value = value * 10 + (s[i].unicode() - u'0');
+        value = value < 100'000'000 ? value * 10 + (s[i].unicode() - u'0') : 999'999'999;
         ++digits;
         ++i;
     }

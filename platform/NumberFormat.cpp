@@ -403,7 +403,10 @@ QString FormatCurr(const QString &mask, Currency value)
 
 QString FloatToStr(double value)
 {
-    return GeneralText(ToDecimal(value, 15), 15);
+    // Fifteen digits of the very largest doubles round past the largest one, a text no
+    // reading accepts; those keep seventeen, which always read back.
+    const int digits = std::fabs(value) > 1.7976931348623e308 ? 17 : 15;
+    return GeneralText(ToDecimal(value, digits), digits);
 }
 
 QString CurrToStr(Currency value)

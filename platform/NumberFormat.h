@@ -20,7 +20,8 @@ QString FormatFloat(const QString &mask, double value);
 QString FormatCurr(const QString &mask, Currency value);
 
 // General text: up to 15 significant digits, no thousands separator, exponent form
-// ("1E20", "1E-5") when the value is too large or too small for plain digits.
+// ("1E20", "1E-5") when the value is too large or too small for plain digits. The very
+// largest doubles (above 1.7976931348623E308) get 17 digits, so their text reads back.
 QString FloatToStr(double value);
 // Currency general text: up to four decimals, no thousands separator.
 QString CurrToStr(Currency value);

@@ -30,7 +30,9 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <cerrno>
+#include <climits>
 #include <grp.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -217,6 +219,11 @@ private Q_SLOTS:
         QTest::newRow("control characters do not count")
             << u"\x02ST\x01 001234 kg\x03"_s << false << 4 << 9 << qint64(12340);
         QTest::newRow("negative field") << u"-01234"_s << false << 1 << 6 << qint64(-12340);
+        // fin - ini + 1 does not fit an int here.
+        QTest::newRow("widest positions")
+            << u"ST 001234 kg"_s << false << INT_MIN << INT_MAX << qint64(PesoTamanhoErrado.Value);
+        QTest::newRow("reversed widest positions")
+            << u"ST 001234 kg"_s << false << INT_MAX << INT_MIN << qint64(PesoTamanhoErrado.Value);
     }
     void separarPeso()
     {
@@ -226,6 +233,26 @@ private Q_SLOTS:
         QFETCH(int, fin);
         QFETCH(qint64, raw);
         QCOMPARE(SepararPeso(text, twoDecimals, ini, fin).Value, raw);
+    }
+
+    void separarTexto_data()
+    {
+        QTest::addColumn<int>("ini");
+        QTest::addColumn<int>("fin");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("inside") << 4 << 9 << u"001234"_s;
+        QTest::newRow("start before the text") << -2 << 4 << u"ST 0012"_s;
+        QTest::newRow("reversed") << 9 << 4 << u""_s;
+        QTest::newRow("widest positions") << INT_MIN << INT_MAX << u"ST 001234 kg"_s;
+        QTest::newRow("from the last to the widest") << 12 << INT_MAX << u"g"_s;
+        QTest::newRow("reversed widest positions") << INT_MAX << INT_MIN << u""_s;
+    }
+    void separarTexto()
+    {
+        QFETCH(int, ini);
+        QFETCH(int, fin);
+        QFETCH(QString, field);
+        QCOMPARE(SepararTexto(u"\x02ST 001234 kg\x03"_s, ini, fin), field);
     }
 
     void plainDigits_data()
@@ -1069,6 +1096,25 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, decoded);
         QCOMPARE(zerar::TratarCaracteresEspeciais(typed), decoded);
+    }
+
+    void codesAbove255AreListed_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<qint64>>("listed");
+        QTest::newRow("in range") << u"Z(13)(255)"_s << QList<qint64>{};
+        QTest::newRow("above") << u"Z(256)(13)(999)"_s << QList<qint64>{256, 999};
+        QTest::newRow("leading zeros") << u"(00000000000000000000013)"_s << QList<qint64>{};
+        QTest::newRow("too long for 64 bits")
+            << u"(99999999999999999999)A"_s << QList<qint64>{std::numeric_limits<qint64>::max()};
+    }
+    void codesAbove255AreListed()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QList<qint64>, listed);
+        QList<qint64> acima255;
+        zerar::TratarCaracteresEspeciais(typed, &acima255);
+        QCOMPARE(acima255, listed);
     }
 
     void zeroCommandBytes_data()

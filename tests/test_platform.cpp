@@ -253,12 +253,23 @@ private Q_SLOTS:
         QTest::newRow("negative") << -2.5 << u"-2,5"_s;
         QTest::newRow("zero") << 0.0 << u"0"_s;
         QTest::newRow("binary noise hidden") << 0.1 + 0.2 << u"0,3"_s;
+        QTest::newRow("largest double") << std::numeric_limits<double>::max() << u"1,7976931348623157E308"_s;
     }
     void generalTexts()
     {
         QFETCH(double, value);
         QFETCH(QString, expected);
         QCOMPARE(FloatToStr(value), expected);
+    }
+
+    void largestDoublesReadBack()
+    {
+        // At fifteen digits these would pass the largest double, and no reading takes that.
+        const double max = std::numeric_limits<double>::max();
+        for (const double v : {max, -max, std::nextafter(max, 0.0), 1.797693134862315e308, 1.7976931348623e308}) {
+            const QString text = FloatToStr(v);
+            QVERIFY2(TryStrToFloat(text) == v, qPrintable(text));
+        }
     }
 
     void currencyTexts()
@@ -463,6 +474,9 @@ private Q_SLOTS:
         QTest::newRow("iso order") << u"2024-03-05"_s << false << 0.0;
         QTest::newRow("empty") << u""_s << false << 0.0;
         QTest::newRow("trailing junk") << u"05/03/2024x"_s << false << 0.0;
+        // Numbers longer than nine digits are read whole, not cut at nine.
+        QTest::newRow("zeros before a day") << u"0000000031/12/2026"_s << true << EncodeDate(2026, 12, 31);
+        QTest::newRow("day of a hundred") << u"00000000100/01/2026"_s << false << 0.0;
     }
     void parseDates()
     {
@@ -486,6 +500,8 @@ private Q_SLOTS:
         QCOMPARE(StrToTime(u"12:00 AM"_s), 0.0);
         QVERIFY(!TryStrToTime(u"25:00"_s));
         QVERIFY(!TryStrToTime(u"07"_s));
+        QCOMPARE(StrToTime(u"0000000007:08"_s), EncodeTime(7, 8, 0, 0));
+        QVERIFY(!TryStrToTime(u"00000000000000000400000000:05"_s));
         QVERIFY_THROWS_EXCEPTION(EConvertError, StrToTime(u"x"_s));
         QCOMPARE(StrToDateTime(u"05/03/2024 07:08:09"_s), EncodeDate(2024, 3, 5) + EncodeTime(7, 8, 9, 0));
         QCOMPARE(StrToDateTime(u"05/03/2024"_s), EncodeDate(2024, 3, 5));

@@ -1,5 +1,5 @@
 # Runs one test executable the way CTest registers it:
-#   cmake -DTEST=<executable> -DLOCALE=<locale> [-DLOCPATH=<folder>] -P RunTest.cmake
+#   cmake -DTEST=<executable> -DLOCALE=<locale> [-DLOCPATH=<folder>] [-DTEST_ARGS=<args>] -P RunTest.cmake
 # Every run gets a prefix of its own, made here and removed afterwards, so no test can
 # read or write the real one; LOCALE is the process locale the program starts under.
 if(NOT TEST OR NOT LOCALE)
@@ -27,7 +27,7 @@ else()
 endif()
 set(ENV{QT_QPA_PLATFORM} "offscreen")
 
-execute_process(COMMAND "${TEST}" RESULT_VARIABLE resultado)
+execute_process(COMMAND "${TEST}" ${TEST_ARGS} RESULT_VARIABLE resultado)
 
 # Tests may leave folders without write permission behind.
 execute_process(COMMAND chmod -R u+rwx "${prefixo}" OUTPUT_QUIET ERROR_QUIET)
