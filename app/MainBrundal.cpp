@@ -521,12 +521,12 @@ void TConfiguradorForm::btSepararClick()
     const QString linha = bruto.section(QLatin1Char('\n'), 0, 0);
     const int ini = edInicial->GetInteger();
     const int fin = edFinal->GetInteger();
-    if (ini == 0 || fin == 0 || fin < ini) {
+    if (ini <= 0 || fin <= 0 || fin < ini) {
         mDlg::Erro(QStringLiteral("Você deve definir a posição inicial e final corretamente onde está o peso"), true);
         return;
     }
     cbDuasCasas->setEnabled(true);
-    const QString campo = linha.mid(ini - 1, fin - ini + 1);
+    const QString campo = leitura::SepararTexto(linha, ini, fin);
     if (cbDuasCasas->isChecked() && (campo.contains(QLatin1Char(',')) || campo.contains(QLatin1Char('.')))) {
         mDlg::Alerta(QStringLiteral("Você ativou 2 casas decimais, porém foi encontrado ponto ou vírgula no texto.\r"
                                     "Duas casas é usada somente quando não há divisor de decimais\r"

@@ -947,6 +947,10 @@ private Q_SLOTS:
         QTest::newRow("reversed positions")
             << u"ST 001234 kg"_s << u"9"_s << u"4"_s
             << u"Você deve definir a posição inicial e final corretamente onde está o peso"_s;
+        // Positions loaded from a settings file, beyond what can be typed.
+        QTest::newRow("negative start, widest span")
+            << u"ST 001234 kg"_s << u"-2147483648"_s << u"2147483647"_s
+            << u"Você deve definir a posição inicial e final corretamente onde está o peso"_s;
     }
     void separarChecks()
     {
