@@ -1,17 +1,30 @@
 #include "ACombo.h"
 
+#include "Colagem.h"
+#include "FiltrosEntrada.h"
 #include "KeyHooks.h"
 
+#include "Application.h"
 #include "Canvas.h"
+#include "Exceptions.h"
+#include "Keys.h"
+#include "RegionalSettings.h"
+#include "mMensagem.h"
 #include "mString.h"
 
 #include <QAbstractItemView>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QStyle>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -43,6 +56,8 @@ TCustomACombo::TCustomACombo(QWidget *parent) : QComboBox(parent), fSizeTimer(ne
     fSizeTimer->start();
     // A picked item may be longer than MaxSize: cut it on the next tick.
     connect(this, &QComboBox::activated, fSizeTimer, qOverload<>(&QTimer::start));
+    // The keypad plus closes an open list as it opened it.
+    view()->installEventFilter(this);
 }
 
 TCustomACombo::~TCustomACombo() = default;
@@ -184,21 +199,210 @@ void TCustomACombo::changeEvent(QEvent *Event)
         SetColor(isEnabled() ? clWindow : clBtnFace);
 }
 
+bool TCustomACombo::ListaAberta() const
+{
+    return view() && view()->isVisible();
+}
+
+TKeyHooks TCustomACombo::Hooks()
+{
+    return {[this](std::uint16_t &Key, Qt::KeyboardModifiers Shift) { KeyDown(Key, Shift); },
+            [this](QChar &Key) { KeyPress(Key); }, [this](QKeyEvent *E) { TeclaDoControle(E); },
+            [this](const QString &Texto) { Lanca(Texto); }};
+}
+
 void TCustomACombo::keyPressEvent(QKeyEvent *Event)
 {
-    ProcessaTecla(Event, {[this](int &Key, Qt::KeyboardModifiers Shift) { return FiltraKeyDown(Key, Shift); },
-                          [this](QChar &Key) { return FiltraKeyPress(Key); }, isEditable(), fCharCase,
-                          [this](QKeyEvent *E) { QComboBox::keyPressEvent(E); }});
+    ProcessaTecla(Event, Hooks());
 }
 
-bool TCustomACombo::FiltraKeyDown(int &, Qt::KeyboardModifiers)
+void TCustomACombo::TeclaDoControle(QKeyEvent *Event)
 {
-    return true;
+    if (isEditable() && Event->matches(QKeySequence::Paste)) {
+        Event->accept();
+        Colar(QClipboard::Clipboard);
+        return;
+    }
+    QComboBox::keyPressEvent(Event);
 }
 
-bool TCustomACombo::FiltraKeyPress(QChar &)
+void TCustomACombo::Lanca(const QString &Texto)
 {
-    return true;
+    if (QLineEdit *edit = lineEdit()) {
+        if (!edit->isReadOnly())
+            edit->insert(AplicaCharCase(Texto, fCharCase));
+        return;
+    }
+    QKeyEvent tecla(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, Texto);
+    QComboBox::keyPressEvent(&tecla);
+}
+
+void TCustomACombo::inputMethodEvent(QInputMethodEvent *Event)
+{
+    QLineEdit *edit = lineEdit();
+    if (Event->commitString().isEmpty()) {
+        if (edit)
+            QComboBox::inputMethodEvent(Event);
+        else
+            Event->ignore();
+        return;
+    }
+    if (edit) {
+        QInputMethodEvent limpa;
+        limpa.setCommitString(QString(), Event->replacementStart(), Event->replacementLength());
+        QComboBox::inputMethodEvent(&limpa);
+    }
+    ProcessaTexto(Event->commitString(), Hooks());
+    if (edit && !Event->preeditString().isEmpty()) {
+        QInputMethodEvent composicao(Event->preeditString(), Event->attributes());
+        QComboBox::inputMethodEvent(&composicao);
+    }
+    Event->accept();
+}
+
+void TCustomACombo::wheelEvent(QWheelEvent *Event)
+{
+    // A closed list keeps its choice: the wheel scrolls what holds the combo instead.
+    Event->ignore();
+}
+
+void TCustomACombo::Colar(QClipboard::Mode Modo)
+{
+    QLineEdit *edit = lineEdit();
+    if (!edit || edit->isReadOnly())
+        return;
+    const QString texto = QGuiApplication::clipboard()->text(Modo);
+    edit->insert(AplicaCharCase(entrada::CampoNumerico(fInputType) ? entrada::LimpaParaCombo(texto, fInputType) : texto,
+                                fCharCase));
+}
+
+bool TCustomACombo::event(QEvent *Event)
+{
+    // The line edit exists only while the combo can be typed in; its mouse and menu paths
+    // to the text are watched from here.
+    if (Event->type() == QEvent::ChildAdded || Event->type() == QEvent::ChildPolished) {
+        QLineEdit *edit = lineEdit();
+        if (edit && edit != fEditVigiado) {
+            edit->installEventFilter(this);
+            fEditVigiado = edit;
+        }
+    }
+    return QComboBox::event(Event);
+}
+
+bool TCustomACombo::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == view() && Event->type() == QEvent::KeyPress) {
+        const auto *tecla = static_cast<QKeyEvent *>(Event);
+        if (plat::TeclaVirtual(*tecla) == VK_ADD) {
+            hidePopup();
+            return true;
+        }
+    }
+    QLineEdit *edit = lineEdit();
+    if (!edit || Watched != edit || fRepassando || !entrada::CampoNumerico(fInputType))
+        return QComboBox::eventFilter(Watched, Event);
+    switch (Event->type()) {
+    case QEvent::ContextMenu:
+        AbreMenuDeContexto(edit, static_cast<QContextMenuEvent *>(Event)->globalPos(),
+                           [this] { Colar(QClipboard::Clipboard); });
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (!ColaSelecao(static_cast<QMouseEvent *>(Event)))
+            break;
+        edit->deselect();
+        Colar(QClipboard::Selection);
+        return true;
+    case QEvent::Drop: {
+        auto *solto = static_cast<QDropEvent *>(Event);
+        if (!solto->mimeData() || !solto->mimeData()->hasText())
+            break;
+        const QString limpo = entrada::LimpaParaCombo(solto->mimeData()->text(), fInputType);
+        if (limpo.isEmpty()) {
+            solto->ignore();
+            return true;
+        }
+        QMimeData limpos;
+        limpos.setText(limpo);
+        QDropEvent outro(solto->position(), solto->possibleActions(), &limpos, solto->buttons(), solto->modifiers(),
+                         solto->type());
+        outro.setDropAction(solto->dropAction());
+        fRepassando = true;
+        QCoreApplication::sendEvent(edit, &outro);
+        fRepassando = false;
+        solto->setDropAction(outro.dropAction());
+        solto->setAccepted(outro.isAccepted());
+        return true;
+    }
+    default:
+        break;
+    }
+    return QComboBox::eventFilter(Watched, Event);
+}
+
+void TCustomACombo::KeyDown(std::uint16_t &Key, Qt::KeyboardModifiers Shift)
+{
+    const bool lista = !isEditable();
+    const bool fechada = !ListaAberta();
+    const Qt::KeyboardModifiers estado = Shift & ~Qt::KeypadModifier;
+    if (Key == 'Y' && estado.testFlag(Qt::ControlModifier) && !lista && !currentText().isEmpty()) {
+        Key = 0;
+        if (QLineEdit *edit = lineEdit())
+            edit->clear();
+        return;
+    }
+    if (lista) {
+        if (Key == VK_LEFT)
+            Key = VK_UP;
+        else if (Key == VK_RIGHT)
+            Key = VK_DOWN;
+        else if (Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END || Key == VK_HOME)
+            Key = 0;
+    }
+    if (Key == VK_DOWN && fechada && estado != Qt::AltModifier) {
+        Key = 0;
+        mDlg::InformaAbort(fObrigatorio && mStr::Trim(currentText()).isEmpty(),
+                           QStringLiteral("Este campo precisa estar preenchido!"), nullptr, true);
+        PostaTab(this, true);
+        return;
+    }
+    if (Key == VK_UP && fechada && estado != Qt::AltModifier) {
+        Key = 0;
+        PostaTab(this, false);
+        return;
+    }
+    if (Key == VK_ADD) {
+        Key = 0;
+        if (fechada)
+            showPopup();
+        else
+            hidePopup();
+    }
+}
+
+void TCustomACombo::KeyPress(QChar &Key)
+{
+    if (fInputType == itDinheiro && (Key == u',' || Key == u'.')) {
+        if (currentText().contains(plat::DecimalSeparator())) {
+            Key = QChar();
+            return;
+        }
+        Key = plat::DecimalSeparator();
+    }
+    if (entrada::RecusaNoCombo(fInputType, Key))
+        Abort();
+    const bool fechada = !ListaAberta();
+    if (Key == u'\r' && fechada && FEnterProximoCampo) {
+        Key = QChar();
+        if (fObrigatorio)
+            mDlg::InformaAbort(currentText().isEmpty(), QStringLiteral("Este campo precisa estar preenchido!"), nullptr,
+                               true);
+        PostaTab(this, true);
+        return;
+    }
+    // A closed list does not jump to the item a typed character starts.
+    if (!isEditable() && fechada && Key.unicode() >= 0x20 && Key.unicode() != 0x7F)
+        Key = QChar();
 }
 
 TACombo::TACombo(QWidget *parent) : TCustomACombo(parent), fAnchor(this)

@@ -5,10 +5,13 @@
 #include "CaptionLabel.h"
 #include "Colors.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QStringList>
+#include <cstdint>
 
 class QTimer;
+struct TKeyHooks;
 
 class TCustomACombo : public QComboBox {
     Q_OBJECT
@@ -56,23 +59,35 @@ public:
     void OpenDropDown() { showPopup(); }
 
     void showPopup() override;
+    // Whether the drop-down list is open.
+    bool ListaAberta() const;
 
 protected:
     void focusInEvent(QFocusEvent *Event) override;
     void focusOutEvent(QFocusEvent *Event) override;
     void changeEvent(QEvent *Event) override;
     void keyPressEvent(QKeyEvent *Event) override;
+    void inputMethodEvent(QInputMethodEvent *Event) override;
+    void wheelEvent(QWheelEvent *Event) override;
+    bool event(QEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
-    // Keyboard hooks: run before the combo's own handling of a key. Returning false (or
-    // zeroing the key or character) stops the key. They may raise EAbort.
-    virtual bool FiltraKeyDown(int &Key, Qt::KeyboardModifiers Shift);
-    virtual bool FiltraKeyPress(QChar &Key);
+    // The key-down step (a virtual-key code) and the character step of the input rules.
+    // Zeroing the key or the character stops it; raising EAbort drops it silently.
+    virtual void KeyDown(std::uint16_t &Key, Qt::KeyboardModifiers Shift);
+    virtual void KeyPress(QChar &Key);
 
     TColor OldColor = clWindow;
 
 private:
     void AplicaLarguraLista();
     void AplicaMaxSize();
+    TKeyHooks Hooks();
+    void TeclaDoControle(QKeyEvent *Event);
+    void Lanca(const QString &Texto);
+    void Colar(QClipboard::Mode Modo);
+    QLineEdit *fEditVigiado = nullptr;
+    bool fRepassando = false; // the cleaned drop on its way to the line edit
 
     TColor fColor = clWindow;
     bool fObrigatorio = false;

@@ -1,23 +1,38 @@
 #include "AEdit.h"
 
+#include "Colagem.h"
+#include "FiltrosEntrada.h"
 #include "KeyHooks.h"
 
 #include "Application.h"
 #include "Canvas.h"
+#include "Desktop.h"
 #include "Exceptions.h"
+#include "Keys.h"
 #include "NumberFormat.h"
+#include "RegionalSettings.h"
 #include "mConvert.h"
+#include "mMensagem.h"
 #include "mString.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QValidator>
 
 using namespace Qt::Literals::StringLiterals;
 
 bool FocoAmarelo = false;
 bool SetaAcimaPressionada = false;
+std::uint16_t TeclaSeparadorDecimal = 0;
+std::uint16_t TeclaDuploZero = 0;
 
 namespace {
 
@@ -49,6 +64,24 @@ bool LeComoZero(const QString &Texto)
     while (i < Texto.size() && Texto.at(i) == u'+')
         ++i;
     return i == Texto.size() || Texto.at(i) == u'X';
+}
+
+bool Controle(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7F;
+}
+
+// The point-of-sale front end installed beside this program: a minus sign refused there
+// is said aloud.
+bool NaInstalacaoDoPdv()
+{
+    bool exe = false;
+    bool md5 = false;
+    for (const QString &nome : QDir(QCoreApplication::applicationDirPath()).entryList(QDir::Files)) {
+        exe = exe || nome.compare(u"PELMORA.EXE"_s, Qt::CaseInsensitive) == 0;
+        md5 = md5 || nome.compare(u"CODIGOMD5.TXT"_s, Qt::CaseInsensitive) == 0;
+    }
+    return exe && md5;
 }
 
 } // namespace
@@ -270,12 +303,28 @@ void TCustomAEdit::AjustaLargura()
 void TCustomAEdit::focusInEvent(QFocusEvent *Event)
 {
     QLineEdit::focusInEvent(Event);
-    if (fFocusPainted)
+    const bool entrando = !fFocusPainted;
+    if (entrando) {
+        fFocusPainted = true;
+        SetaAcimaPressionada = false;
+        OldColor = fColor;
+        SetColor(FocoAmarelo ? clYellow : fCorFoco);
+    }
+    // A context menu leaves the edit where it was.
+    if (Event->reason() != Qt::PopupFocusReason) {
+        HintPanelShow();
+        if (!fAutoSelect && (fTipoClasse == tcEdit || fTipoClasse == tcEditPlus)) {
+            deselect();
+            setCursorPosition(fFocaInicio ? 0 : static_cast<int>(text().size()));
+        } else if (fAutoSelect && entrando && Event->reason() != Qt::MouseFocusReason && inputMask().isEmpty()) {
+            // Entered from the keyboard or by the program: typing replaces the whole value.
+            selectAll();
+        }
+        ExitEditOk = true;
+        fOldText = Text();
+    }
+    if (!entrando)
         return;
-    fFocusPainted = true;
-    SetaAcimaPressionada = false;
-    OldColor = fColor;
-    SetColor(FocoAmarelo ? clYellow : fCorFoco);
     try {
         AoEntrar(Event->reason());
     } catch (...) {
@@ -286,10 +335,17 @@ void TCustomAEdit::focusInEvent(QFocusEvent *Event)
 void TCustomAEdit::focusOutEvent(QFocusEvent *Event)
 {
     QLineEdit::focusOutEvent(Event);
+    if (Event->reason() != Qt::PopupFocusReason) {
+        HintPanelHide();
+        if (entrada::CampoNumerico(fInputType) && !fAceitaNegativo && GetFloat() < 0)
+            setText(u"0"_s);
+    }
     if (!fFocusPainted || !SaidaDeVerdade(Event->reason()))
         return;
     fFocusPainted = false;
     SetColor(OldColor);
+    if (Text() != fOldText)
+        setModified(true);
     try {
         AoSair(Event->reason());
     } catch (...) {
@@ -310,22 +366,388 @@ void TCustomAEdit::changeEvent(QEvent *Event)
     }
 }
 
+TKeyHooks TCustomAEdit::Hooks()
+{
+    return {[this](std::uint16_t &Key, Qt::KeyboardModifiers Shift) { KeyDown(Key, Shift); },
+            [this](QChar &Key) { KeyPress(Key); }, [this](QKeyEvent *E) { TeclaDoControle(E); },
+            [this](const QString &Texto) { Lanca(Texto); }};
+}
+
 void TCustomAEdit::keyPressEvent(QKeyEvent *Event)
 {
-    // The case is applied here too, so that typing keeps the undo history the validator would reset.
-    ProcessaTecla(Event, {[this](int &Key, Qt::KeyboardModifiers Shift) { return FiltraKeyDown(Key, Shift); },
-                          [this](QChar &Key) { return FiltraKeyPress(Key); }, true, fCharCase,
-                          [this](QKeyEvent *E) { QLineEdit::keyPressEvent(E); }});
+    ProcessaTecla(Event, Hooks());
 }
 
-bool TCustomAEdit::FiltraKeyDown(int &, Qt::KeyboardModifiers)
+void TCustomAEdit::TeclaDoControle(QKeyEvent *Event)
 {
-    return true;
+    if (Event->matches(QKeySequence::Paste)) {
+        Event->accept();
+        Colar(QClipboard::Clipboard);
+        return;
+    }
+    QLineEdit::keyPressEvent(Event);
 }
 
-bool TCustomAEdit::FiltraKeyPress(QChar &)
+void TCustomAEdit::inputMethodEvent(QInputMethodEvent *Event)
 {
-    return true;
+    if (Event->commitString().isEmpty()) {
+        QLineEdit::inputMethodEvent(Event);
+        return;
+    }
+    // The composition goes away first; then each committed character meets the rules as a
+    // typed one would, and what the method still composes comes back last.
+    QInputMethodEvent limpa;
+    limpa.setCommitString(QString(), Event->replacementStart(), Event->replacementLength());
+    QLineEdit::inputMethodEvent(&limpa);
+    ProcessaTexto(Event->commitString(), Hooks());
+    if (!Event->preeditString().isEmpty()) {
+        QInputMethodEvent composicao(Event->preeditString(), Event->attributes());
+        QLineEdit::inputMethodEvent(&composicao);
+    }
+    Event->accept();
+}
+
+bool TCustomAEdit::TudoSelecionado() const
+{
+    return text().isEmpty() || (hasSelectedText() && selectedText().size() == text().size());
+}
+
+bool TCustomAEdit::TemSeparador() const
+{
+    return text().contains(plat::DecimalSeparator());
+}
+
+void TCustomAEdit::InsereNoCursor(const QString &Texto)
+{
+    if (TudoSelecionado()) {
+        selectAll();
+        insert(Texto);
+        return;
+    }
+    // A partial selection stays: the text goes in where the selection starts.
+    const int pos = hasSelectedText() ? selectionStart() : cursorPosition();
+    deselect();
+    setCursorPosition(pos);
+    insert(Texto);
+}
+
+void TCustomAEdit::Lanca(const QString &Texto)
+{
+    if (isReadOnly())
+        return;
+    // The automatic comma of a money field: the digit that would fill the integer part puts
+    // the separator in first, so the digit lands after it. Counted on the text as it will
+    // be once the digit replaces the selection.
+    if (fInputType == itDinheiro && fMaxSize > 0 && Texto.size() == 1 && Texto.front() >= u'0' &&
+        Texto.front() <= u'9' && !TemSeparador()) {
+        QString resta = text();
+        if (hasSelectedText())
+            resta.remove(selectionStart(), selectedText().size());
+        if (mStr::SomenteNumeros(resta + Texto, false).size() == fMaxSize - 2) {
+            if (hasSelectedText())
+                del();
+            end(false);
+            insert(QString(plat::DecimalSeparator()));
+        }
+    }
+    insert(AplicaCharCase(Texto, fCharCase));
+}
+
+void TCustomAEdit::KeyDown(std::uint16_t &Key, Qt::KeyboardModifiers Shift)
+{
+    if (isReadOnly()) {
+        // The caret and the clipboard keys still work; only the rules stay out.
+        if (fReadOnly_Key_Execute && fOnKeyboard) {
+            QChar nenhum;
+            fOnKeyboard(this, false, nenhum, Key, Shift);
+        }
+        return;
+    }
+    if (fInputType == itDinheiro) {
+        if (TeclaSeparadorDecimal != 0 && Key == TeclaSeparadorDecimal) {
+            if (TemSeparador() && !TudoSelecionado())
+                return;
+            InsereNoCursor(QString(plat::DecimalSeparator()));
+        }
+        if (TeclaDuploZero != 0 && Key == TeclaDuploZero)
+            InsereNoCursor(u"00"_s);
+    }
+    if (fOnKeyboard) {
+        QChar nenhum;
+        fOnKeyboard(this, false, nenhum, Key, Shift);
+    }
+    if (Key == VK_UP)
+        SetaAcimaPressionada = true;
+    if (Key == 'Y' && Shift.testFlag(Qt::ControlModifier) && !text().isEmpty()) {
+        Key = 0;
+        clear();
+    }
+    if (Key == VK_DOWN) {
+        Key = 0;
+        VerificaObrigatorio();
+        PostaTab(this, true);
+    }
+    if (Key == VK_UP) {
+        Key = 0;
+        VerificaObrigatorio();
+        PostaTab(this, false);
+    }
+}
+
+void TCustomAEdit::KeyPress(QChar &Key)
+{
+    if (fSomenteLeitura && Key != u'\r') {
+        Key = QChar();
+        return;
+    }
+    const bool numerico = entrada::CampoNumerico(fInputType);
+    // No rule of a number field takes a character beyond ASCII.
+    if (numerico && Key.unicode() >= 128) {
+        Key = QChar();
+        return;
+    }
+    if (fInputType == itNumeros && Key == u' ' && TudoSelecionado()) {
+        clear();
+        Key = QChar();
+        return;
+    }
+    if (numerico && !fAceitaNegativo && Key == u'-') {
+        if (NaInstalacaoDoPdv())
+            TApplication::ShowMessage(u"Operação inválida"_s);
+        Key = QChar();
+        return;
+    }
+    if (Key == u'\r') {
+        ExitEditOk = true;
+        Key = QChar();
+        VerificaObrigatorio();
+        if (fEnterProximoCampo && window()->isVisible())
+            PostaTab(this, true);
+        return;
+    }
+    std::uint16_t nenhuma = 0;
+    if (isReadOnly()) {
+        if (fReadOnly_Key_Execute && fOnKeyboard)
+            fOnKeyboard(this, true, Key, nenhuma, Qt::NoModifier);
+        return;
+    }
+    if (fOnKeyboard) {
+        fOnKeyboard(this, true, Key, nenhuma, Qt::NoModifier);
+        if (Key.isNull())
+            return;
+    }
+    if (Key == u'+' && fOnConsulta) {
+        setReadOnly(true);
+        Key = QChar();
+        try {
+            fOnConsulta(this);
+        } catch (...) {
+            setReadOnly(false);
+            throw;
+        }
+        setReadOnly(false);
+        // A value brought by the lookup is not the user's change.
+        if (Text() != fOldText)
+            fOldText = Text();
+        AfterConsulta();
+        return;
+    }
+    if (Key == u'*' && fOnConsulta && fTipoClasse == tcData) {
+        Key = QChar();
+        fOnConsulta(this);
+        AfterConsulta();
+        return;
+    }
+    if (fInputType == itDinheiro && (Key == u',' || Key == u'.')) {
+        Key = plat::DecimalSeparator();
+        if (TemSeparador() && !TudoSelecionado()) {
+            Key = QChar();
+            return;
+        }
+    }
+    if (entrada::RecusaNoEdit(fInputType, Key))
+        Abort();
+    if (!fCharValido.isEmpty() && !Controle(Key) && !isReadOnly()) {
+        if (!fCharValido.contains(Key.toUpper())) {
+            mDlg::Alerta(fCharValidoMsg.isEmpty() ? u"Valor inválido!"_s : fCharValidoMsg, true);
+            Abort();
+        }
+        setText(QString(Key));
+        PostaTab(this, true);
+        Key = QChar();
+    }
+}
+
+void TCustomAEdit::VerificaObrigatorio()
+{
+    if (!fObrigatorio)
+        return;
+    if (FOnVerificaObrigatorio) {
+        FOnVerificaObrigatorio(this);
+        return;
+    }
+    const QString aparado = mStr::Trim(Text());
+    bool vazio = false;
+    switch (fTipoClasse) {
+    case tcValor:
+    case tcdbxEditPlus:
+    case tcdbxEditLook:
+        vazio = fZeroValido ? aparado.isEmpty() : GetValor() == 0;
+        break;
+    case tcData:
+        vazio = mStr::Trim(Text().left(10)) == u"/  /"_s;
+        break;
+    case tcLDBEdit:
+    case tcLEdit:
+        vazio = aparado.isEmpty() || aparado == u"/  /"_s;
+        break;
+    case tcSpin:
+        vazio = false;
+        break;
+    default:
+        vazio = aparado.isEmpty();
+        break;
+    }
+    ExitEditOk = !vazio;
+    // A zero that was typed is a value; an empty field is not.
+    if (fZeroValido && GetValor() == 0 && !aparado.isEmpty())
+        return;
+    mDlg::InformaAbort(vazio && !SetaAcimaPressionada, u"Este campo precisa estar preenchido!"_s, this, true);
+}
+
+void TCustomAEdit::ChamaConsulta()
+{
+    if (fOnConsulta)
+        fOnConsulta(this);
+    AfterConsulta();
+}
+
+void TCustomAEdit::AfterConsulta() {}
+
+void TCustomAEdit::HintPanelShow()
+{
+    QWidget *painel = fHintPanel.data();
+    if (!painel)
+        return;
+    if (fHintPanelRePos) {
+        int esquerda = x() + width() + 4;
+        int topo = y();
+        if (const auto *grupo = qobject_cast<const QGroupBox *>(parentWidget())) {
+            esquerda += grupo->x();
+            topo += grupo->y();
+        }
+        painel->move(esquerda, topo);
+    }
+    painel->setVisible(true);
+    painel->raise();
+}
+
+void TCustomAEdit::HintPanelHide()
+{
+    if (QWidget *painel = fHintPanel.data())
+        painel->hide();
+}
+
+std::optional<QString> TCustomAEdit::PreparaColagem(const QString &Texto)
+{
+    return Texto;
+}
+
+std::optional<QString> TCustomAEdit::LimpaColagem(const QString &Texto)
+{
+    std::optional<QString> limpo = PreparaColagem(Texto);
+    if (limpo && fInputType == itNumeros)
+        limpo = entrada::SomenteNumerosComSeparador(*limpo);
+    return limpo;
+}
+
+bool TCustomAEdit::CabeInteiro(const QString &Texto) const
+{
+    // An amount is never cut by the edit's maximum length: it fits whole or not at all.
+    if (fInputType != itDinheiro)
+        return true;
+    const qsizetype fica = text().size() - (hasSelectedText() ? selectedText().size() : 0);
+    return Texto.size() <= maxLength() - fica;
+}
+
+void TCustomAEdit::Colar(QClipboard::Mode Modo)
+{
+    if (isReadOnly())
+        return;
+    QClipboard *area = QGuiApplication::clipboard();
+    const QMimeData *dados = area->mimeData(Modo);
+    // Nothing to paste, or a picture: the clipboard stays as it is.
+    if (!dados || !dados->hasText())
+        return;
+    try {
+        const QString original = area->text(Modo);
+        const std::optional<QString> limpo = LimpaColagem(original);
+        if (!limpo || !CabeInteiro(*limpo)) {
+            plat::MessageBeep(TBeep::Default);
+            return;
+        }
+        if (*limpo != original)
+            area->setText(*limpo, Modo);
+        insert(AplicaCharCase(*limpo, fCharCase));
+    } catch (const EAbort &) {
+        throw;
+    } catch (const Exception &e) {
+        mDlg::Erro(u"Opção de colar não disponível no momento.\rMsg.Original: "_s + e.Message(), true);
+    } catch (const std::exception &e) {
+        mDlg::Erro(u"Opção de colar não disponível no momento.\rMsg.Original: "_s + QString::fromLocal8Bit(e.what()),
+                   true);
+    }
+}
+
+void TCustomAEdit::contextMenuEvent(QContextMenuEvent *Event)
+{
+    AbreMenuDeContexto(this, Event->globalPos(), [this] { Colar(QClipboard::Clipboard); });
+    Event->accept();
+}
+
+void TCustomAEdit::mouseReleaseEvent(QMouseEvent *Event)
+{
+    if (!ColaSelecao(Event)) {
+        QLineEdit::mouseReleaseEvent(Event);
+        return;
+    }
+    Event->accept();
+    if (isReadOnly())
+        return;
+    deselect();
+    try {
+        Colar(QClipboard::Selection);
+    } catch (...) {
+        TApplication::HandleCurrentException();
+    }
+}
+
+void TCustomAEdit::dropEvent(QDropEvent *Event)
+{
+    const QMimeData *dados = Event->mimeData();
+    if (isReadOnly() || !dados || !dados->hasText()) {
+        QLineEdit::dropEvent(Event);
+        return;
+    }
+    std::optional<QString> limpo;
+    try {
+        limpo = LimpaColagem(dados->text());
+    } catch (...) {
+        TApplication::HandleCurrentException();
+    }
+    // A drop lands beside the text, replacing nothing.
+    if (!limpo || (fInputType == itDinheiro && limpo->size() > maxLength() - text().size())) {
+        Event->ignore();
+        return;
+    }
+    QMimeData limpos;
+    limpos.setText(AplicaCharCase(*limpo, fCharCase));
+    QDropEvent solto(Event->position(), Event->possibleActions(), &limpos, Event->buttons(), Event->modifiers(),
+                     Event->type());
+    solto.setDropAction(Event->dropAction());
+    QLineEdit::dropEvent(&solto);
+    Event->setDropAction(solto.dropAction());
+    Event->setAccepted(solto.isAccepted());
 }
 
 void TCustomAEdit::AoEntrar(Qt::FocusReason) {}
@@ -356,6 +778,11 @@ void TAEdit::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     TCustomAEdit::SetBounds(ALeft, ATop, AWidth, AHeight);
     // Move events wait while the control is hidden; the label must not.
     fAnchor.Place();
+}
+
+std::optional<QString> TAEdit::PreparaColagem(const QString &Texto)
+{
+    return entrada::ColagemPorTamanho(Texto, InputType(), MaxSize());
 }
 
 bool TAEdit::event(QEvent *Event)

@@ -6,11 +6,13 @@
 #include "Colors.h"
 #include "Currency.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 
 // The kind of edit, as the required-field check, Vazio, Zera and focus handling see it.
@@ -40,6 +42,12 @@ using TKeyboardEvent = std::function<void(QObject *Sender, bool EventoOnKeyPress
 // Shared by every edit of the process.
 extern bool FocoAmarelo;          // focused edits turn yellow
 extern bool SetaAcimaPressionada; // Up was pressed in an edit; cleared when an edit gets the focus
+// Virtual-key codes of the keys that type the decimal separator and "00" in a money edit;
+// 0 (the start value) switches the key off.
+extern std::uint16_t TeclaSeparadorDecimal;
+extern std::uint16_t TeclaDuploZero;
+
+struct TKeyHooks;
 
 class TCustomAEdit : public QLineEdit {
     Q_OBJECT
@@ -131,6 +139,18 @@ public:
 
     void AjustaLargura();
 
+    // The lookup: OnConsulta, then AfterConsulta.
+    void ChamaConsulta();
+    // Called after every lookup; descendants react to a finished one.
+    virtual void AfterConsulta();
+    void HintPanelShow();
+    void HintPanelHide();
+    // The required-field check of Enter, Down and Up: warns and raises EAbort when a
+    // required edit is empty (silently while SetaAcimaPressionada is set).
+    void VerificaObrigatorio();
+    // Pastes the clipboard (or the desktop's selection) through the edit's cleaning rules.
+    void Colar(QClipboard::Mode Modo = QClipboard::Clipboard);
+
     QString fOldText;       // the text when the edit last got the focus
     bool ExitEditOk = true; // the last required-field check found the edit filled
 
@@ -139,11 +159,17 @@ protected:
     void focusOutEvent(QFocusEvent *Event) override;
     void changeEvent(QEvent *Event) override;
     void keyPressEvent(QKeyEvent *Event) override;
+    void inputMethodEvent(QInputMethodEvent *Event) override;
+    void contextMenuEvent(QContextMenuEvent *Event) override;
+    void mouseReleaseEvent(QMouseEvent *Event) override;
+    void dropEvent(QDropEvent *Event) override;
 
-    // Keyboard hooks: run before the edit's own handling of a key. Returning false (or
-    // zeroing the key or character) stops the key. They may raise EAbort.
-    virtual bool FiltraKeyDown(int &Key, Qt::KeyboardModifiers Shift);
-    virtual bool FiltraKeyPress(QChar &Key);
+    // The key-down step (a virtual-key code) and the character step of the input rules.
+    // Zeroing the key or the character stops it; raising EAbort drops it silently.
+    virtual void KeyDown(std::uint16_t &Key, Qt::KeyboardModifiers Shift);
+    virtual void KeyPress(QChar &Key);
+    // The first cleaning of a pasted text; nullopt refuses the paste.
+    virtual std::optional<QString> PreparaColagem(const QString &Texto);
     // Run when the field is entered or left for real (not for a popup or another window),
     // after the focus colour is set or restored. They may raise EAbort.
     virtual void AoEntrar(Qt::FocusReason Reason);
@@ -180,6 +206,15 @@ private:
     bool fAutoSelect = true;
     TEditCharCase fCharCase = ecUpperCase;
     bool fFocusPainted = false;
+
+    void TeclaDoControle(QKeyEvent *Event);
+    void Lanca(const QString &Texto);
+    void InsereNoCursor(const QString &Texto);
+    bool TudoSelecionado() const;
+    bool TemSeparador() const;
+    std::optional<QString> LimpaColagem(const QString &Texto);
+    bool CabeInteiro(const QString &Texto) const;
+    TKeyHooks Hooks();
 };
 
 class TInternalLabel : public TCaptionLabel {
@@ -208,6 +243,7 @@ public:
 protected:
     bool event(QEvent *Event) override;
     void SetupInternalLabel();
+    std::optional<QString> PreparaColagem(const QString &Texto) override;
 
 private:
     TCaptionAnchor fAnchor;

@@ -64,6 +64,20 @@ void TApplication::ShowException(const QString &message)
     box.exec();
 }
 
+void TApplication::ShowMessage(const QString &message)
+{
+    QString title = QGuiApplication::applicationDisplayName();
+    if (title.isEmpty())
+        title = QCoreApplication::applicationName();
+    QWidget *parent = QApplication::activeModalWidget();
+    if (!parent)
+        parent = QApplication::activeWindow();
+    QMessageBox box(QMessageBox::NoIcon, title, message, QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
 int TApplication::ErrorBoxesShown()
 {
     return gErrorBoxes.load();

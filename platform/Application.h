@@ -22,6 +22,8 @@ public:
     static void HandleCurrentException() noexcept;
     // The standard error box: a critical message box with the error's text.
     static void ShowException(const QString &message);
+    // The plain message box: the program's name as caption, the text and OK.
+    static void ShowMessage(const QString &message);
     // Number of error boxes shown so far in this process (for tests and diagnostics).
     static int ErrorBoxesShown();
 

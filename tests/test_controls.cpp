@@ -30,13 +30,13 @@ public:
     int saidas = 0;
 
 protected:
-    bool FiltraKeyPress(QChar &Key) override
+    void KeyPress(QChar &Key) override
     {
         if (Key == u'Q')
             Abort();
         if (Key == u',')
             Key = u'.';
-        return true;
+        TAEdit::KeyPress(Key);
     }
     void AoEntrar(Qt::FocusReason) override { ++entradas; }
     void AoSair(Qt::FocusReason) override { ++saidas; }
@@ -934,11 +934,18 @@ private Q_SLOTS:
     }
 };
 
+int RunRegrasEntradaTests(int argc, char **argv);
+
 int main(int argc, char **argv)
 {
     TApplication app(argc, argv);
+    // A copy of this program started by the input-rule tests runs only their function.
+    if (qEnvironmentVariableIsSet("BRUNDAL_FILHO_PDV"))
+        return RunRegrasEntradaTests(argc, argv);
     TestControls test;
-    return QTest::qExec(&test, argc, argv);
+    int failed = QTest::qExec(&test, argc, argv);
+    failed += RunRegrasEntradaTests(argc, argv);
+    return failed;
 }
 
 #include "test_controls.moc"
