@@ -1,19 +1,14 @@
 #include "mMensagem.h"
 
-#include "CodePage.h"
 #include "Exceptions.h"
 #include "GravaLogsUnit.h"
+#include "MessageDialog.h"
 #include "dbxAguardeUnit.h"
 #include "mMensagemPlus.h"
 #include "mRotinas.h"
 
-#include <QDialog>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
-#include <QStyle>
-#include <QVBoxLayout>
+#include <QScreen>
 
 namespace {
 
@@ -25,99 +20,6 @@ struct Tinta {
     ~Tinta() { SetTaskbarProgressState(tpsNone); }
     Tinta(const Tinta &) = delete;
     Tinta &operator=(const Tinta &) = delete;
-};
-
-// The question with caller-named buttons: one button per non-empty caption, left to
-// right, each answering with the position of its caption.
-class TShowDialog : public QDialog {
-public:
-    int Resultado = 0;
-
-    TShowDialog(const QStringList &botoes, const QString &texto, int padrao, const QString &titulo, TMsgDlgType tipo)
-    {
-        setObjectName(QStringLiteral("ShowDialog"));
-        setWindowTitle(titulo);
-        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                       Qt::WindowCloseButtonHint);
-        auto *raiz = new QVBoxLayout(this);
-        auto *topo = new QHBoxLayout;
-        raiz->addLayout(topo);
-        QStyle::StandardPixmap icone = QStyle::SP_MessageBoxInformation;
-        bool comIcone = true;
-        switch (tipo) {
-        case mtWarning:
-            icone = QStyle::SP_MessageBoxWarning;
-            break;
-        case mtError:
-            icone = QStyle::SP_MessageBoxCritical;
-            break;
-        case mtConfirmation:
-            icone = QStyle::SP_MessageBoxQuestion;
-            break;
-        case mtInformation:
-            break;
-        case mtCustom:
-            comIcone = false;
-            break;
-        }
-        if (comIcone) {
-            auto *img = new QLabel(this);
-            img->setObjectName(QStringLiteral("Image"));
-            img->setPixmap(style()->standardIcon(icone).pixmap(32, 32));
-            img->setAlignment(Qt::AlignTop);
-            topo->addWidget(img);
-        }
-        auto *mensagem = new QLabel(this);
-        mensagem->setObjectName(QStringLiteral("Message"));
-        mensagem->setTextFormat(Qt::PlainText);
-        mensagem->setText(TmStr::Replace(TmStr::Replace(texto, QStringLiteral("\r\n"), QStringLiteral("\n")),
-                                         QStringLiteral("\r"), QStringLiteral("\n")));
-        topo->addWidget(mensagem, 1);
-        auto *barra = new QHBoxLayout;
-        barra->addStretch();
-        raiz->addLayout(barra);
-
-        QPushButton *foco = nullptr;
-        QPushButton *segundo = nullptr;
-        QPushButton *primeiro = nullptr;
-        for (int i = 0; i < botoes.size(); ++i) {
-            if (botoes[i].isEmpty())
-                continue; // its position number is simply left out
-            auto *b = new QPushButton(botoes[i], this);
-            b->setObjectName(QStringLiteral("Botao%1").arg(i + 1));
-            // The standard width, widened where a caption would be cut: a clipped caption is unreadable.
-            b->setMinimumWidth(75);
-            const int posicao = i + 1;
-            connect(b, &QPushButton::clicked, this, [this, posicao] {
-                Resultado = posicao;
-                accept();
-            });
-            barra->addWidget(b);
-            if (!primeiro)
-                primeiro = b;
-            if (posicao == 2)
-                segundo = b;
-            if (posicao == padrao)
-                foco = b;
-        }
-        barra->addStretch();
-        if (!foco)
-            foco = segundo ? segundo : primeiro;
-        fFoco = foco;
-        if (foco)
-            foco->setDefault(true);
-    }
-
-protected:
-    void showEvent(QShowEvent *event) override
-    {
-        QDialog::showEvent(event);
-        if (fFoco)
-            fFoco->setFocus(Qt::TabFocusReason);
-    }
-
-private:
-    QPushButton *fFoco = nullptr;
 };
 
 void Registra(bool gravaLog, const QString &texto)
@@ -214,11 +116,20 @@ int TmDlg::Show(const QStringList &Botoes, const QString &Texto, int BtnPadrao, 
         Erro(QStringLiteral("Máximo 6 botões!"), true);
         return 0;
     }
-    QStringList captions;
-    for (const QString &b : Botoes)
-        captions << plat::AnsiToString(plat::StringToAnsi(b.left(255)));
-    TShowDialog d(captions, Texto, BtnPadrao, Titulo, TipoDlg);
-    d.adjustSize();
+    TMessageDialog d(Texto, TipoDlg, TMessageDialog::BotoesNumerados(Botoes));
+    d.setWindowTitle(Titulo);
+    QPushButton *foco = nullptr;
+    QPushButton *segundo = nullptr;
+    for (QPushButton *b : std::as_const(d.Buttons)) {
+        const int posicao = TMessageDialog::PosicaoDoResultado(TMessageDialog::ModalResultOf(b));
+        if (posicao == 2)
+            segundo = b;
+        if (posicao == BtnPadrao)
+            foco = b;
+    }
+    if (!foco)
+        foco = segundo ? segundo : d.Buttons.value(0);
+    d.SetInitialFocus(foco);
     // X is the top edge and Y the left one, as callers have always passed them.
     if (X > 0 || Y > 0) {
         QPoint p = d.pos();
@@ -231,10 +142,8 @@ int TmDlg::Show(const QStringList &Botoes, const QString &Texto, int BtnPadrao, 
         if (Y > 0)
             p.setX(Y);
         d.move(p);
-        d.setProperty("PosicaoFixa", true);
     }
-    d.exec();
-    return d.Resultado;
+    return TMessageDialog::PosicaoDoResultado(d.exec());
 }
 
 void TmDlg::InformaAbort(bool Condicao, const QString &Texto, QWidget *Foco, bool GravaLog,

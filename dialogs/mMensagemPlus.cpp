@@ -5,6 +5,7 @@
 #include "CodePage.h"
 #include "Exceptions.h"
 #include "FileIO.h"
+#include "Fontes.h"
 #include "Glyphs.h"
 #include "System.h"
 #include "mString.h"
@@ -263,11 +264,8 @@ bool TmDialogForm::Executar(const QString &Titulo, const QString &Mensagem, cons
 {
     TmDialogForm f;
     f.setProperty("CentralizarNoOwner", CentralizarNoOwner);
-    if (abMonoEspacada) {
-        QFont mono = f.BodyLabel->font();
-        mono.setFamilies({QStringLiteral("Lucida Console"), QStringLiteral("DejaVu Sans Mono")});
-        f.BodyLabel->setFont(mono);
-    }
+    if (abMonoEspacada)
+        f.BodyLabel->setFont(fontes::LucidaConsole(f.BodyLabel->font()));
     f.AplicaTipo(Tipo);
     if (Tipo == mtConfirmation) {
         if (aiTempoOK == 0) {

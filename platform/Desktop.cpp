@@ -10,6 +10,15 @@ std::atomic<std::uint64_t> gCompleted{0};
 std::atomic<std::uint64_t> gTotal{0};
 std::atomic<TBeep> gLastBeep{TBeep::Default};
 std::atomic<int> gBeeps{0};
+std::atomic<int> gBipFrequencia{0};
+std::atomic<int> gBipDuracao{0};
+
+void Soa()
+{
+    ++gBeeps;
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        QApplication::beep();
+}
 } // namespace
 
 bool SetTaskbarProgressState(TTaskbarProgressState state)
@@ -43,14 +52,23 @@ std::uint64_t TaskbarProgressTotal()
 void MessageBeep(TBeep beep)
 {
     gLastBeep = beep;
-    ++gBeeps;
-    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-        QApplication::beep();
+    Soa();
+}
+
+void Bip(int frequencia, int duracao)
+{
+    gBipFrequencia = frequencia;
+    gBipDuracao = duracao;
+    Soa();
 }
 
 TBeep LastBeep()
 {
     return gLastBeep.load();
+}
+TBip LastBip()
+{
+    return {gBipFrequencia.load(), gBipDuracao.load()};
 }
 int BeepCount()
 {

@@ -20,8 +20,19 @@ std::uint64_t TaskbarProgressCompleted();
 std::uint64_t TaskbarProgressTotal();
 
 void MessageBeep(TBeep beep);
-// The last beep sounded and how many so far (for tests and diagnostics).
+// A tone of a pitch (Hz) and a length (ms). This desktop has no way to ask for either:
+// it sounds the plain beep, and the request is kept for LastBip.
+void Bip(int frequencia, int duracao);
+
+struct TBip {
+    int Frequencia = 0;
+    int Duracao = 0;
+};
+
+// The last message beep, the last tone asked of Bip, and how many of both so far (for
+// tests and diagnostics).
 TBeep LastBeep();
+TBip LastBip();
 int BeepCount();
 
 } // namespace plat

@@ -1,5 +1,6 @@
 // The dialogs folder: the dialog window and the message facade driven through their
-// real widgets (the log writer's tests are in test_gravalogs.cpp).
+// real widgets (the timed and special dialogs are in test_dialogs_especiais.cpp, the log
+// writer's tests in test_gravalogs.cpp).
 
 #include "Application.h"
 #include "Desktop.h"
@@ -33,6 +34,7 @@ using namespace Qt::Literals::StringLiterals;
 using namespace testsupport;
 
 int RunGravaLogsTests(int argc, char **argv);
+int RunDialogosEspeciaisTests(int argc, char **argv);
 
 namespace {
 // What a dialog showed, read inside its own event loop.
@@ -688,6 +690,7 @@ int main(int argc, char **argv)
     int failed = RunGravaLogsTests(argc, argv);
     TestDialogs dialogs;
     failed += QTest::qExec(&dialogs, argc, argv);
+    failed += RunDialogosEspeciaisTests(argc, argv);
     return failed;
 }
 

@@ -149,6 +149,8 @@ private:
 
 private Q_SLOTS:
     void initTestCase() { VerifyRegisteredRun(); }
+    // The last test's polls end on their next tick, which needs the loop to run once more.
+    void cleanupTestCase() { QTest::qWait(30); }
     void init()
     {
         saved = plat::Regional();
@@ -156,6 +158,7 @@ private Q_SLOTS:
         form = new QWidget;
         form->resize(480, 400);
         form->show();
+        form->activateWindow(); // a bare X server has no window manager to do it
         QVERIFY(QTest::qWaitForWindowActive(form));
     }
     void cleanup()
@@ -748,6 +751,47 @@ private Q_SLOTS:
         QCOMPARE(cb->Text(), u"98"_s);
     }
 
+    void middleClickPaste()
+    {
+        QClipboard *area = QGuiApplication::clipboard();
+        if (!area->supportsSelection()) {
+            if (qgetenv("QT_QPA_PLATFORM") == "xcb")
+                QFAIL("the X11 desktop offers no selection");
+            QSKIP("no selection on this desktop; test_controls_x11 runs this under X11");
+        }
+        auto *numeros = Edit(itNumeros, 8);
+        auto *dinheiro = Edit(itDinheiro, 6);
+        auto *outro = Edit(itNormal, 3);
+        area->setText(u"Tel: (11) 2345-6789"_s, QClipboard::Selection);
+        QTest::mouseClick(numeros, Qt::MiddleButton);
+        QCOMPARE(numeros->Text(), u"11234567"_s);
+        QCOMPARE(area->text(QClipboard::Selection), u"11234567"_s);
+
+        area->setText(u"1.234.567,00"_s, QClipboard::Selection);
+        QTest::mouseClick(dinheiro, Qt::MiddleButton);
+        QVERIFY(dinheiro->Text().isEmpty());
+        area->setText(u"R$ 12,50"_s, QClipboard::Selection);
+        QTest::mouseClick(dinheiro, Qt::MiddleButton);
+        QCOMPARE(dinheiro->Text(), u"12,50"_s);
+
+        area->setText(u"abcdef"_s, QClipboard::Selection);
+        QTest::mouseClick(outro, Qt::MiddleButton);
+        QCOMPARE(outro->Text(), u"ABC"_s);
+        outro->setReadOnly(true);
+        outro->clear();
+        QTest::mouseClick(outro, Qt::MiddleButton);
+        QVERIFY(outro->Text().isEmpty());
+
+        auto *cb = new TACombo(form);
+        cb->setEditable(true);
+        cb->SetInputType(itNumeros);
+        cb->move(250, 40);
+        cb->show();
+        area->setText(u"n.º 4-2"_s, QClipboard::Selection);
+        QTest::mouseClick(cb->lineEdit(), Qt::MiddleButton);
+        QCOMPARE(cb->Text(), u" 42"_s);
+    }
+
     // ---- input methods ----
 
     void inputMethodCommit()
@@ -896,6 +940,11 @@ private Q_SLOTS:
         QVERIFY2(saida.contains("PASS   : TestRegrasEntrada::minusInsideFrontEndInstall()"), saida.constData());
     }
 };
+
+const QMetaObject &RegrasEntradaMetaObject()
+{
+    return TestRegrasEntrada::staticMetaObject;
+}
 
 int RunRegrasEntradaTests(int argc, char **argv)
 {

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Canvas.h"
+#include "Desktop.h"
 #include "Paths.h"
 #include "RegionalSettings.h"
 #include "System.h"
@@ -462,6 +463,18 @@ private Q_SLOTS:
         QCOMPARE(mFile::GetVersaoArquivo(u"Q:\\nada.exe"_s), u""_s);
         QCOMPARE(mFile::GetVersaoArquivo(p25 + u".missing"_s), u""_s);
         QCOMPARE(mFile::GetVersaoArquivo(plat::ExecutableFilePath()), QString::fromUtf8(PROJECT_VERSION_TEXT));
+    }
+
+    // The desktop sounds its plain beep; the pitch and length asked for are kept.
+    void speakerBip()
+    {
+        plat::MessageBeep(TBeep::Hand);
+        const int beeps = plat::BeepCount();
+        TmSpeaker::Bip(440, 250);
+        QCOMPARE(plat::BeepCount(), beeps + 1);
+        QCOMPARE(plat::LastBip().Frequencia, 440);
+        QCOMPARE(plat::LastBip().Duracao, 250);
+        QCOMPARE(plat::LastBeep(), TBeep::Hand); // a tone is not a message beep
     }
 };
 

@@ -3,6 +3,7 @@
 #include "ACombo.h"
 #include "AEdit.h"
 #include "Application.h"
+#include "BalaoDica.h"
 #include "MainBrundal.h"
 #include "System.h"
 #include "dbxAguardeUnit.h"
@@ -12,12 +13,14 @@
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QLabel>
 #include <QFile>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProcess>
-#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -37,22 +40,26 @@ QString gFolder;
 bool gOk = true;
 
 // Offscreen windows have no frame: a plain title bar is drawn so the caption shows too.
-void Grab(QWidget &w, const QString &name)
+void SaveWithTitle(const QPixmap &body, const QString &title, const QString &name)
 {
-    QApplication::processEvents();
-    const QPixmap body = w.grab();
     const int bar = 26;
     QPixmap shot(body.width(), body.height() + bar);
     shot.fill(QColor(0x2B, 0x57, 0x9A));
     QPainter p(&shot);
     p.drawPixmap(0, bar, body);
     p.setPen(Qt::white);
-    p.drawText(QRect(8, 0, body.width() - 16, bar), Qt::AlignVCenter | Qt::AlignLeft, w.windowTitle());
+    p.drawText(QRect(8, 0, body.width() - 16, bar), Qt::AlignVCenter | Qt::AlignLeft, title);
     p.end();
     const QString file = QDir(gFolder).filePath(name + QStringLiteral(".png"));
     const bool ok = shot.save(file);
     gOk &= ok;
-    std::printf("%s: \"%s\" -> %s\n", ok ? "saved" : "FAILED", qUtf8Printable(w.windowTitle()), qUtf8Printable(file));
+    std::printf("%s: \"%s\" -> %s\n", ok ? "saved" : "FAILED", qUtf8Printable(title), qUtf8Printable(file));
+}
+
+void Grab(QWidget &w, const QString &name)
+{
+    QApplication::processEvents();
+    SaveWithTitle(w.grab(), w.windowTitle(), name);
 }
 
 void Save(QWidget &w, const QString &name)
@@ -203,6 +210,54 @@ int main(int argc, char **argv)
     TmDlg::Show({QStringLiteral("Hardware"), QStringLiteral("Selfcheckout"), QStringLiteral("Cancelar")},
                 QStringLiteral("Carregar as configurações de qual arquivo?"), 1, QStringLiteral("Confirmação"),
                 mtConfirmation);
+
+    // The timed and special dialogs.
+    WhenModal(QStringLiteral("dialog-timed-confirmation"));
+    TmDlg::ConfirmaTimer(QStringLiteral("As alterações serão gravadas ao fechar esta mensagem."), 10);
+
+    WhenModal(QStringLiteral("dialog-timed-ok"));
+    TmDlg::ConfirmaOkTimer(QStringLiteral("Zerar a balança"),
+                           QStringLiteral("O comando de zero será enviado para a balança em COM1."), 10);
+
+    WhenModal(QStringLiteral("dialog-inattentive"));
+    TmDlg::ConfirmaUsuarioDesatento(QStringLiteral("Substituir a configuração da balança no arquivo Hardware.vqd?"));
+
+    WhenModal(QStringLiteral("dialog-mono"));
+    TmDlg::ShowMono(QStringLiteral("Porta  Velocidade  Paridade  Bits\n"
+                                   "COM1        9600  Nenhuma      8\n"
+                                   "COM3        4800  Par          7"),
+                    QStringLiteral("Portas configuradas"), mtInformation, QPixmap(), plat::RGBColor(255, 255, 225));
+
+    WhenModal(QStringLiteral("dialog-events"));
+    TmDlg::MensagemEventos(
+        {QStringLiteral("Imprimir"), QStringLiteral("Copiar para a área de transferência"), QStringLiteral("Fechar")},
+        {[](QObject *) {}, [](QObject *) {}}, {false, false}, QStringLiteral("Leitura da balança"),
+        QStringLiteral("Peso lido: 1,234\rResposta bruta: 02 30 30 31 32 33 34 03"));
+
+    // A balloon tip over an edit, pictured with the window beneath it.
+    {
+        QWidget janela;
+        janela.setWindowTitle(QStringLiteral("Código do produto"));
+        janela.resize(440, 130);
+        auto *edit = new QLineEdit(&janela);
+        edit->setGeometry(16, 16, 200, 24);
+        janela.show();
+        TmDlg::setBalloon(edit, QStringLiteral("Informe somente números, sem pontos nem traços."),
+                          QStringLiteral("Código inválido"), dlgWarning);
+        const QPoint mouse(40, 12);
+        QHelpEvent ajuda(QEvent::ToolTip, mouse, edit->mapToGlobal(mouse));
+        QApplication::sendEvent(edit, &ajuda);
+        QApplication::processEvents();
+        QPixmap tela = janela.grab();
+        if (TBalaoDica *balao = TBalaoDica::Do(edit); balao && balao->isVisible()) {
+            QPainter p(&tela);
+            p.drawPixmap(balao->pos() - janela.mapToGlobal(QPoint(0, 0)), balao->grab());
+        } else {
+            gOk = false;
+            std::printf("FAILED: the balloon did not show\n");
+        }
+        SaveWithTitle(tela, janela.windowTitle(), QStringLiteral("balloon"));
+    }
 
     // The wait window a quarter of the way through, ten seconds in.
     AguardeShow(QStringLiteral("Copiando arquivo 25 de 100: Hardware.vqd"),

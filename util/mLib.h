@@ -4,4 +4,5 @@
 #include "mConvert.h"
 #include "mFileUtil.h"
 #include "mRotinas.h"
+#include "mSpeaker.h"
 #include "mString.h"

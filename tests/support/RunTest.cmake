@@ -1,5 +1,6 @@
 # Runs one test executable the way CTest registers it:
-#   cmake -DTEST=<executable> -DLOCALE=<locale> [-DLOCPATH=<folder>] [-DTEST_ARGS=<args>] -P RunTest.cmake
+#   cmake -DTEST=<executable> -DLOCALE=<locale> [-DLOCPATH=<folder>] [-DTEST_ARGS=<args>]
+#         [-DPLATFORM=<Qt platform, offscreen unless given>] [-DWRAPPER=<command;args>] -P RunTest.cmake
 # Every run gets a prefix of its own, made here and removed afterwards, so no test can
 # read or write the real one; LOCALE is the process locale the program starts under.
 if(NOT TEST OR NOT LOCALE)
@@ -25,9 +26,12 @@ if(LOCPATH)
 else()
   unset(ENV{LOCPATH})
 endif()
-set(ENV{QT_QPA_PLATFORM} "offscreen")
+if(NOT PLATFORM)
+  set(PLATFORM offscreen)
+endif()
+set(ENV{QT_QPA_PLATFORM} "${PLATFORM}")
 
-execute_process(COMMAND "${TEST}" ${TEST_ARGS} RESULT_VARIABLE resultado)
+execute_process(COMMAND ${WRAPPER} "${TEST}" ${TEST_ARGS} RESULT_VARIABLE resultado)
 
 # Tests may leave folders without write permission behind.
 execute_process(COMMAND chmod -R u+rwx "${prefixo}" OUTPUT_QUIET ERROR_QUIET)

@@ -1,0 +1,20 @@
+#pragma once
+// The fonts the dialogs share.
+
+#include <QFont>
+#include <QStringList>
+
+namespace fontes {
+
+// "Lucida Console" at the size of `base`; a desktop without it gets a monospaced font of
+// its own, so columns still line up.
+inline QFont LucidaConsole(QFont base)
+{
+    base.setFamilies(
+        {QStringLiteral("Lucida Console"), QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono")});
+    base.setStyleHint(QFont::TypeWriter);
+    base.setFixedPitch(true);
+    return base;
+}
+
+} // namespace fontes
