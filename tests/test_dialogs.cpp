@@ -351,7 +351,10 @@ private Q_SLOTS:
                 QVERIFY(dlg);
                 QCOMPARE(dlg->objectName(), u"SD"_s);
                 QCOMPARE(dlg->selectedFiles().value(0).section(u'/', -1), u"mensagem_vormian.txt"_s);
+                // The dialog reads folders in the background: the choice is made once it took it.
+                dlg->setDirectory(dir.path());
                 dlg->selectFile(file);
+                QTRY_COMPARE(dlg->selectedFiles().value(0), file);
                 QMetaObject::invokeMethod(dlg, "accept");
             });
             ClickButton(w, u"SalvarBtn"_s);

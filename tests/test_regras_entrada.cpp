@@ -646,6 +646,7 @@ private Q_SLOTS:
             {"telephone into numbers", itNumeros, 8, u"Tel: (11) 2345-6789"_s, u"11234567"_s, u"11234567"_s},
             {"numbers keep the separator without a size", itNumeros, 0, u"x12,5y"_s, u"12,5"_s, u"12,5"_s},
             {"control characters and emoji", itNumeros, 0, u"1\t2\r\n😀3"_s, u"123"_s, u"123"_s},
+            {"a long paste", itNumeros, 8, u"R$ "_s + QString(100000, u'7'), u"77777777"_s, u"77777777"_s},
             {"amount with its symbol", itDinheiro, 6, u"R$ 12,50"_s, u"12,50"_s, u"12,50"_s},
             {"amount too long is refused whole", itDinheiro, 6, u"1.234.567,00"_s, u""_s, u"1.234.567,00"_s},
             {"other edit cut to its size", itNormal, 5, u"abcdefg"_s, u"ABCDE"_s, u"abcde"_s},
