@@ -351,9 +351,11 @@ private Q_SLOTS:
                 QVERIFY(dlg);
                 QCOMPARE(dlg->objectName(), u"SD"_s);
                 QCOMPARE(dlg->selectedFiles().value(0).section(u'/', -1), u"mensagem_vormian.txt"_s);
-                // The dialog reads folders in the background: the choice is made once it took it.
-                dlg->setDirectory(dir.path());
-                dlg->selectFile(file);
+                // Typed as a user would: selectFile leaves the name alone while its edit has
+                // the focus, which the dialog may or may not have by now.
+                auto *name = dlg->findChild<QLineEdit *>(u"fileNameEdit"_s);
+                QVERIFY(name);
+                name->setText(file);
                 QTRY_COMPARE(dlg->selectedFiles().value(0), file);
                 QMetaObject::invokeMethod(dlg, "accept");
             });
@@ -382,7 +384,9 @@ private Q_SLOTS:
             WhenModal([&](QWidget *sd) {
                 auto *dlg = static_cast<QFileDialog *>(sd);
                 // The file dialog itself refuses a folder that is a file; hand the path over as chosen.
-                dlg->selectFile(dir.filePath(u"arquivo/detalhes.txt"_s));
+                auto *name = dlg->findChild<QLineEdit *>(u"fileNameEdit"_s);
+                QVERIFY(name);
+                name->setText(dir.filePath(u"arquivo/detalhes.txt"_s));
                 chosen = dlg->selectedFiles().value(0);
                 AnswerNextModal(box, u"OK"_s);
                 QMetaObject::invokeMethod(dlg, "done", Q_ARG(int, QDialog::Accepted));
