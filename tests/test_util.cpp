@@ -478,11 +478,15 @@ private Q_SLOTS:
     }
 };
 
+int RunDocumentosTests(int argc, char **argv);
+
 int main(int argc, char **argv)
 {
     TApplication app(argc, argv);
     TestUtil test;
-    return QTest::qExec(&test, argc, argv);
+    int failed = QTest::qExec(&test, argc, argv);
+    failed += RunDocumentosTests(argc, argv);
+    return failed;
 }
 
 #include "test_util.moc"

@@ -6,3 +6,4 @@
 #include "mRotinas.h"
 #include "mSpeaker.h"
 #include "mString.h"
+#include "mUF.h"
