@@ -188,7 +188,7 @@ bool ScanDate(const QString &s, qsizetype &i, TDateTime &out)
     const qsizetype pd = f.indexOf(QLatin1Char('d')), pm = f.indexOf(QLatin1Char('m')),
                     py = f.indexOf(QLatin1Char('y'));
     int day, month, year;
-    const QDate today = QDate::currentDate();
+    const QDate today = ToQDateTime(Now()).date();
     if (count == 2) {
         year = today.year();
         if (pm < pd) {

@@ -3,6 +3,7 @@
 #include "Exceptions.h"
 
 #include <QDate>
+#include <atomic>
 #include <cmath>
 
 namespace plat {
@@ -92,9 +93,22 @@ QDateTime ToQDateTime(TDateTime value)
     return QDateTime(QDate(p.Year, p.Month, p.Day), QTime(p.Hour, p.Minute, p.Second, p.MSec));
 }
 
+namespace {
+std::atomic<bool> gRelogioFixo{false};
+std::atomic<TDateTime> gAgoraFixo{0};
+} // namespace
+
 TDateTime Now()
 {
+    if (gRelogioFixo.load())
+        return gAgoraFixo.load();
     return FromQDateTime(QDateTime::currentDateTime());
+}
+
+void FixaRelogio(std::optional<TDateTime> agora)
+{
+    gAgoraFixo = agora.value_or(0);
+    gRelogioFixo = agora.has_value();
 }
 
 TDateTime Date()

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <cstdint>
+#include <optional>
 
 using TDateTime = double;
 
@@ -30,8 +31,12 @@ bool TryEncodeTime(int hour, int minute, int second, int msec, TDateTime &out);
 // The day and time of day, milliseconds rounded to the nearest.
 DateParts DecodeDateTime(TDateTime value);
 
+// "Now" and "today" for every routine that reads them: the system's clock, unless a test
+// fixed it.
 TDateTime Now();
 TDateTime Date();
+// Fixes "now" from here on; std::nullopt gives the system's clock back.
+void FixaRelogio(std::optional<TDateTime> agora);
 TDateTime FromQDateTime(const QDateTime &value);
 QDateTime ToQDateTime(TDateTime value);
 

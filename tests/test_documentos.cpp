@@ -251,6 +251,22 @@ private Q_SLOTS:
         QCOMPARE(chave.mid(20, 2), u"65"_s);
         QCOMPARE(chave.mid(35, 8), u"61034510"_s);
         QCOMPARE(chave.right(1), TmStr::CalcModulo11(chave.left(43), 0));
+
+        // Before 2 September 2019 the numeric code was the document's number.
+        {
+            testsupport::RelogioFixo relogio(plat::EncodeDate(2019, 9, 1) + 0.75);
+            const QString antes = TmStr::CalculaChaveEletronica(u"SP"_s, plat::EncodeDate(2019, 8, 30),
+                                                                u"08530528000184"_s, mdeNFe, 1, 15430, 1, -1);
+            QCOMPARE(antes.mid(35, 8), u"00015430"_s);
+        }
+        {
+            testsupport::RelogioFixo relogio(plat::EncodeDate(2019, 9, 2));
+            const QString depois = TmStr::CalculaChaveEletronica(u"SP"_s, plat::EncodeDate(2019, 8, 30),
+                                                                 u"08530528000184"_s, mdeNFe, 1, 15430, 1, -1);
+            QCOMPARE(
+                depois.mid(35, 8),
+                QString::number(TmStr::GetCodigoParaNFe(15430, plat::EncodeDate(2019, 8, 30))).rightJustified(8, u'0'));
+        }
     }
 
     void chaveRecusada_data()

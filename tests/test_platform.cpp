@@ -491,6 +491,20 @@ private Q_SLOTS:
             QVERIFY_THROWS_EXCEPTION(EConvertError, StrToDate(text));
     }
 
+    // A fixed clock is what every reader of "now" sees, a date without a year included.
+    void fixedClock()
+    {
+        const TDateTime agora = EncodeDate(2031, 7, 4) + EncodeTime(12, 30, 0, 0);
+        {
+            testsupport::RelogioFixo relogio(agora);
+            QCOMPARE(Now(), agora);
+            QCOMPARE(Date(), EncodeDate(2031, 7, 4));
+            QCOMPARE(StrToDate(u"5/3"_s), EncodeDate(2031, 3, 5));
+        }
+        const TDateTime sistema = FromQDateTime(QDateTime::currentDateTime());
+        QVERIFY(std::abs(Now() - sistema) < 1.0 / 24);
+    }
+
     void parseTimes()
     {
         QCOMPARE(StrToTime(u"07:08:09"_s), EncodeTime(7, 8, 9, 0));
@@ -547,9 +561,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("windows");
         QTest::addColumn<QString>("native");
         const QString refused = u"!"_s;
-        const auto row = [](const char *name, const QString &w, const QString &n) {
-            QTest::newRow(name) << w << n;
-        };
+        const auto row = [](const char *name, const QString &w, const QString &n) { QTest::newRow(name) << w << n; };
         row("existing components, any case", u"c:\\pelmora\\config\\hardware.vqd"_s,
             u"%P/drive_c/Pelmora/Config/Hardware.vqd"_s);
         row("missing components keep their spelling", u"C:\\pelmora\\Novo\\arq.txt"_s,
