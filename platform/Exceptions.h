@@ -30,6 +30,12 @@ public:
     using Exception::Exception;
 };
 
+// An integer division by zero.
+class EDivByZero : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // File system errors; the message names the path.
 class EFileError : public Exception {
 public:

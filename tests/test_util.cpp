@@ -479,6 +479,7 @@ private Q_SLOTS:
 };
 
 int RunDocumentosTests(int argc, char **argv);
+int RunConversaoTests(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -486,6 +487,7 @@ int main(int argc, char **argv)
     TestUtil test;
     int failed = QTest::qExec(&test, argc, argv);
     failed += RunDocumentosTests(argc, argv);
+    failed += RunConversaoTests(argc, argv);
     return failed;
 }
 
