@@ -480,6 +480,7 @@ private Q_SLOTS:
 
 int RunDocumentosTests(int argc, char **argv);
 int RunConversaoTests(int argc, char **argv);
+int RunDataHoraTests(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -488,6 +489,7 @@ int main(int argc, char **argv)
     int failed = QTest::qExec(&test, argc, argv);
     failed += RunDocumentosTests(argc, argv);
     failed += RunConversaoTests(argc, argv);
+    failed += RunDataHoraTests(argc, argv);
     return failed;
 }
 

@@ -2,6 +2,7 @@
 // The utility classes and their short aliases in one include.
 
 #include "mConvert.h"
+#include "mDataHora.h"
 #include "mFileUtil.h"
 #include "mRotinas.h"
 #include "mSpeaker.h"

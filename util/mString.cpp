@@ -180,3 +180,41 @@ TStringInfo TmStr::GetStringInfo(const QString &asText, const TCanvas &aoCanvas,
     info.TextHeight = aoCanvas.TextHeight(QStringLiteral("A")) * info.LineCount;
     return info;
 }
+
+QString TmStr::PadLeft(const QString &Texto, int Tamanho)
+{
+    if (Tamanho <= 0)
+        return {};
+    return Texto.size() >= Tamanho ? Texto.left(Tamanho) : Texto + QString(Tamanho - Texto.size(), QLatin1Char(' '));
+}
+
+QString TmStr::Campo(const QString &Texto, QChar Separador, int Indice)
+{
+    if (Indice < 1)
+        return {};
+    const QStringList campos = Texto.split(Separador);
+    return Indice <= campos.size() ? campos.at(Indice - 1) : QString();
+}
+
+QString TmStr::StrZeroSinal(std::int64_t Valor, int Tamanho)
+{
+    const bool negativo = Valor < 0;
+    const QString digitos =
+        negativo ? QString::number(static_cast<std::uint64_t>(-(Valor + 1)) + 1) : QString::number(Valor);
+    const QString cheio =
+        digitos.size() < Tamanho ? QString(Tamanho - digitos.size(), QLatin1Char('0')) + digitos : digitos;
+    return negativo ? QLatin1Char('-') + cheio : cheio;
+}
+
+QString TmStr::RemoveAcentos(const QString &Texto)
+{
+    static const QString com = QStringLiteral("ÁÀÂÃÄÉÈÊËÍÌÎÏÓÒÔÕÖÚÙÛÜÇÑÝáàâãäéèêëíìîïóòôõöúùûüçñýÿªº");
+    static const QString sem = QStringLiteral("AAAAAEEEEIIIIOOOOOUUUUCNYaaaaaeeeeiiiiooooouuuucnyyao");
+    QString r = Texto;
+    for (QChar &c : r) {
+        const qsizetype i = com.indexOf(c);
+        if (i >= 0)
+            c = sem.at(i);
+    }
+    return r;
+}

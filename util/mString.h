@@ -45,6 +45,15 @@ public:
     static QString Concatena(const TvqdArrayString &aaLista, const QString &asSeparador);
     static void SplitB(const QString &asText, QChar asSplitToken, QStringList &aoOut);
     static TStringInfo GetStringInfo(const QString &asText, const TCanvas &aoCanvas, int aiMaxLineWidth);
+    // Blanks on the right up to Tamanho, and cut to its first Tamanho characters.
+    static QString PadLeft(const QString &Texto, int Tamanho);
+    // Field Indice (from 1) of the text split at Separador: the whole text for field 1 when
+    // the separator is absent, the empty text for a field that is not there.
+    static QString Campo(const QString &Texto, QChar Separador, int Indice);
+    // Zero-filled to Tamanho digits, a minus sign in front of a negative number ("-05").
+    static QString StrZeroSinal(std::int64_t Valor, int Tamanho);
+    // Accented letters as their plain ones (both cases), ª as a and º as o.
+    static QString RemoveAcentos(const QString &Texto);
 
     // Brazilian document numbers. The validators answer false for any malformed input and
     // never raise.
