@@ -481,6 +481,7 @@ private Q_SLOTS:
 int RunDocumentosTests(int argc, char **argv);
 int RunConversaoTests(int argc, char **argv);
 int RunDataHoraTests(int argc, char **argv);
+int RunArquivosTests(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -490,6 +491,7 @@ int main(int argc, char **argv)
     failed += RunDocumentosTests(argc, argv);
     failed += RunConversaoTests(argc, argv);
     failed += RunDataHoraTests(argc, argv);
+    failed += RunArquivosTests(argc, argv);
     return failed;
 }
 
