@@ -5,6 +5,7 @@
 #include "DateFormat.h"
 #include "DateTime.h"
 #include "mDataHora.h"
+#include "support/Relogio.h"
 #include "support/TestEnvironment.h"
 
 #include <QProcess>

@@ -10,6 +10,7 @@
 #include "Exceptions.h"
 #include "mString.h"
 #include "mUF.h"
+#include "support/Relogio.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>

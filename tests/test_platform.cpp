@@ -13,6 +13,7 @@
 #include "System.h"
 #include "VersionInfo.h"
 #include "support/ModalAnswer.h"
+#include "support/Relogio.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>

@@ -2,8 +2,6 @@
 // What every test executable checks of the run it was started in, and a guard that puts
 // an environment variable back as it was.
 
-#include "DateTime.h"
-
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
@@ -33,15 +31,6 @@ private:
     const char *fName;
     bool fWasSet;
     QByteArray fOld;
-};
-
-// Fixes the platform's "now" for a scope and gives the system's clock back afterwards.
-class RelogioFixo {
-public:
-    explicit RelogioFixo(TDateTime agora) { plat::FixaRelogio(agora); }
-    ~RelogioFixo() { plat::FixaRelogio(std::nullopt); }
-    RelogioFixo(const RelogioFixo &) = delete;
-    RelogioFixo &operator=(const RelogioFixo &) = delete;
 };
 
 // The run has the temporary prefix and the process locale that the test registration
