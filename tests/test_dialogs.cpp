@@ -1,5 +1,5 @@
 // The dialogs folder: the dialog window and the message facade driven through their
-// real widgets (the timed and special dialogs are in test_dialogs_especiais.cpp, the log
+// real widgets (the timed and special dialogs are in test_dialogs_extras.cpp, the log
 // writer's tests in test_gravalogs.cpp).
 
 #include "Application.h"
@@ -34,7 +34,7 @@ using namespace Qt::Literals::StringLiterals;
 using namespace testsupport;
 
 int RunGravaLogsTests(int argc, char **argv);
-int RunDialogosEspeciaisTests(int argc, char **argv);
+int RunDialogosExtrasTests(int argc, char **argv);
 
 namespace {
 // What a dialog showed, read inside its own event loop.
@@ -697,7 +697,7 @@ int main(int argc, char **argv)
     int failed = RunGravaLogsTests(argc, argv);
     TestDialogs dialogs;
     failed += QTest::qExec(&dialogs, argc, argv);
-    failed += RunDialogosEspeciaisTests(argc, argv);
+    failed += RunDialogosExtrasTests(argc, argv);
     return failed;
 }
 

@@ -58,7 +58,7 @@ QPushButton *Botao(QWidget *w, const QString &caption)
 
 } // namespace
 
-class TestDialogosEspeciais : public QObject {
+class TestDialogosExtras : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -691,10 +691,10 @@ private Q_SLOTS:
     }
 };
 
-int RunDialogosEspeciaisTests(int argc, char **argv)
+int RunDialogosExtrasTests(int argc, char **argv)
 {
-    TestDialogosEspeciais t;
+    TestDialogosExtras t;
     return QTest::qExec(&t, argc, argv);
 }
 
-#include "test_dialogs_especiais.moc"
+#include "test_dialogs_extras.moc"
