@@ -31,12 +31,13 @@ bool CampoNumerico(TInputType Tipo)
     return Tipo == itNumeros || Tipo == itDinheiro;
 }
 
-bool RecusaNoEdit(TInputType Tipo, QChar Key)
+// The filters of both controls; a numbers combo also takes the blank.
+bool Recusa(TInputType Tipo, QChar Key, bool brancoEmNumeros)
 {
     const char16_t c = Maiuscula(Key);
     switch (Tipo) {
     case itNumeros:
-        return c >= 128 || Entre(c, 32, 47) || Entre(c, 58, 127);
+        return c >= 128 || Entre(c, brancoEmNumeros ? 33 : 32, 47) || Entre(c, 58, 127);
     case itDinheiro:
         return c >= 128 || Entre(c, 32, 43) || c == 47 || Entre(c, 58, 127);
     case itLetras:
@@ -47,20 +48,14 @@ bool RecusaNoEdit(TInputType Tipo, QChar Key)
     return false;
 }
 
+bool RecusaNoEdit(TInputType Tipo, QChar Key)
+{
+    return Recusa(Tipo, Key, false);
+}
+
 bool RecusaNoCombo(TInputType Tipo, QChar Key)
 {
-    const char16_t c = Maiuscula(Key);
-    switch (Tipo) {
-    case itNumeros:
-        return c >= 128 || Entre(c, 33, 47) || Entre(c, 58, 127);
-    case itDinheiro:
-        return c >= 128 || Entre(c, 32, 43) || c == 47 || Entre(c, 58, 127);
-    case itLetras:
-        return Digito(c);
-    case itNormal:
-        break;
-    }
-    return false;
+    return Recusa(Tipo, Key, true);
 }
 
 QString SomenteNumerosComSeparador(const QString &Texto)

@@ -48,34 +48,35 @@ void TApplication::HandleCurrentException() noexcept
     }
 }
 
-void TApplication::ShowException(const QString &message)
+namespace {
+
+// A message box over the window in front, captioned with the program's name.
+void Caixa(QMessageBox::Icon icone, const QString &nome, const QString &message)
 {
-    ++gErrorBoxes;
     QString title = QGuiApplication::applicationDisplayName();
     if (title.isEmpty())
         title = QCoreApplication::applicationName();
     QWidget *parent = QApplication::activeModalWidget();
     if (!parent)
         parent = QApplication::activeWindow();
-    QMessageBox box(QMessageBox::Critical, title, message, QMessageBox::Ok, parent);
-    box.setObjectName(QStringLiteral("ErrorBox"));
+    QMessageBox box(icone, title, message, QMessageBox::Ok, parent);
+    box.setObjectName(nome);
     // Messages carry file and device text: markup in them is shown, never rendered.
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
+} // namespace
+
+void TApplication::ShowException(const QString &message)
+{
+    ++gErrorBoxes;
+    Caixa(QMessageBox::Critical, QStringLiteral("ErrorBox"), message);
+}
+
 void TApplication::ShowMessage(const QString &message)
 {
-    QString title = QGuiApplication::applicationDisplayName();
-    if (title.isEmpty())
-        title = QCoreApplication::applicationName();
-    QWidget *parent = QApplication::activeModalWidget();
-    if (!parent)
-        parent = QApplication::activeWindow();
-    QMessageBox box(QMessageBox::NoIcon, title, message, QMessageBox::Ok, parent);
-    box.setObjectName(QStringLiteral("MessageBox"));
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    Caixa(QMessageBox::NoIcon, QStringLiteral("MessageBox"), message);
 }
 
 int TApplication::ErrorBoxesShown()

@@ -58,18 +58,13 @@ QString Grupo(const QString &g)
     return r;
 }
 
-// Capitals, accents taken off, quotes and tildes dropped: what a cheque printer takes.
+// Accents taken off, quotes and tildes dropped: what a cheque printer takes.
 QString SemAcentos(const QString &t)
 {
-    static const QString com = u"ÁÀÂÃÄÉÈÊËÍÌÎÏÓÒÔÕÖÚÙÛÜÇÑáàâãäéèêëíìîïóòôõöúùûüçñªº"_s;
-    static const QString sem = u"AAAAAEEEEIIIIOOOOOUUUUCNaaaaaeeeeiiiiooooouuuucnao"_s;
     QString r;
-    for (QChar c : t) {
-        if (c == u'"' || c == u'\'' || c == u'`' || c == u'~' || c == QChar(0x00B4))
-            continue;
-        const qsizetype i = com.indexOf(c);
-        r += i >= 0 ? sem.at(i) : c;
-    }
+    for (QChar c : TmStr::RemoveAcentos(t))
+        if (c != u'"' && c != u'\'' && c != u'`' && c != u'~' && c != QChar(0x00B4))
+            r += c;
     return r;
 }
 
