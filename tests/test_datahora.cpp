@@ -5,12 +5,14 @@
 #include "DateFormat.h"
 #include "DateTime.h"
 #include "mDataHora.h"
+#include "mString.h"
 #include "support/Relogio.h"
 #include "support/TestEnvironment.h"
 
 #include <QProcess>
 #include <QTest>
 #include <cstdio>
+#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 using plat::EncodeDate;
@@ -49,6 +51,23 @@ private Q_SLOTS:
         QFETCH(QString, completo);
         testsupport::RelogioFixo relogio(kAgora);
         QCOMPARE(mDt::CompletaData(digitado), completo);
+    }
+
+    // The text helpers the date routines stand on.
+    void ajudantesDeTexto()
+    {
+        QCOMPARE(mStr::PadLeft(u"ab"_s, 4), u"ab  "_s);
+        QCOMPARE(mStr::PadLeft(u"abcdef"_s, 4), u"abcd"_s);
+        QCOMPARE(mStr::PadLeft(u"ab"_s, 0), u""_s);
+        QCOMPARE(mStr::Campo(u"a;b;;d"_s, u';', 2), u"b"_s);
+        QCOMPARE(mStr::Campo(u"a;b;;d"_s, u';', 3), u""_s);
+        QCOMPARE(mStr::Campo(u"a;b;;d"_s, u';', 5), u""_s);
+        QCOMPARE(mStr::Campo(u"abc"_s, u';', 1), u"abc"_s);
+        QCOMPARE(mStr::Campo(u"abc"_s, u';', 0), u""_s);
+        QCOMPARE(mStr::StrZeroSinal(-5, 3), u"-005"_s);
+        QCOMPARE(mStr::StrZeroSinal(42, 1), u"42"_s);
+        QCOMPARE(mStr::StrZeroSinal(std::numeric_limits<std::int64_t>::min(), 2), u"-9223372036854775808"_s);
+        QCOMPARE(mStr::RemoveAcentos(u"Ação Ümido ÑÇª º"_s), u"Acao Umido NCa o"_s);
     }
 
     void completaHoraEMinutos()
