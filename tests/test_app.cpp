@@ -22,13 +22,13 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QProcess>
-#include <QScopeGuard>
 #include <cerrno>
 #include <climits>
 #include <grp.h>
@@ -314,9 +314,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("legivel");
         QTest::newRow("plain") << u"ST 001,234 kg"_s << u"ST 001,234 kg"_s;
-        QTest::newRow("frame") << u"\x02" u"01234\x03"_s << u"<STX>01234<ETX>"_s;
-        QTest::newRow("escape and line ends") << u"\x1b" u"p\r\n"_s << u"<ESC>p<CR><LF>"_s;
-        QTest::newRow("NUL, tab, DEL") << QString::fromLatin1("1\0" "2\t3\x7f", 6) << u"1<NUL>2<HT>3<DEL>"_s;
+        QTest::newRow("frame") << u"\x02"
+                                  u"01234\x03"_s
+                               << u"<STX>01234<ETX>"_s;
+        QTest::newRow("escape and line ends") << u"\x1b"
+                                                 u"p\r\n"_s
+                                              << u"<ESC>p<CR><LF>"_s;
+        QTest::newRow("NUL, tab, DEL") << QString::fromLatin1("1\0"
+                                                              "2\t3\x7f",
+                                                              6)
+                                       << u"1<NUL>2<HT>3<DEL>"_s;
         QTest::newRow("C1 control and line separator") << u"a\u0085b\u2028c"_s << u"a<85>b<2028>c"_s;
         QTest::newRow("accents stay") << u"Balança ç €"_s << u"Balança ç €"_s;
     }
@@ -562,7 +569,18 @@ private Q_SLOTS:
         } else {
             QVERIFY(QFile::setPermissions(device, {}));
         }
-        probe.start(QString::fromUtf8(PORT_PROBE), {u"1"_s});
+        QString programa = QString::fromUtf8(PORT_PROBE);
+        if (RunningAsRoot()) {
+            // The build folder may be closed to other users (a clone in a private temporary
+            // folder): nobody runs a copy from the prefix, which it may reach.
+            const QString copia = prefix.path() + u"/port_probe"_s;
+            QFile::remove(copia);
+            QVERIFY(QFile::copy(programa, copia));
+            QVERIFY(QFile::setPermissions(copia, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                     QFile::ReadOther | QFile::ExeOther));
+            programa = copia;
+        }
+        probe.start(programa, {u"1"_s});
         QVERIFY(probe.waitForFinished(10000));
         const QString out = QString::fromUtf8(probe.readAllStandardOutput());
         QCOMPARE(probe.exitCode(), 1);
@@ -649,7 +667,8 @@ private Q_SLOTS:
     {
         auto f = Connected(100);
         f->cbDinamico->setChecked(true);
-        Answer("1\x1b" "2\r34");
+        Answer("1\x1b"
+               "2\r34");
         const QStringList before = LogLines(*f);
         f->btEnviar->click();
         const QStringList after = LogLines(*f);
@@ -1276,7 +1295,8 @@ private Q_SLOTS:
         AnswerInTurn({modelToSave, u"OK"_s}, &seen);
         f.btConfigClick();
         QCOMPARE(seen.size(), 2);
-        QVERIFY2(seen[1].texts.join(u' ').contains(u"Foi atualizado com sucesso!"_s), qPrintable(seen[1].texts.join(u'|')));
+        QVERIFY2(seen[1].texts.join(u' ').contains(u"Foi atualizado com sucesso!"_s),
+                 qPrintable(seen[1].texts.join(u'|')));
         const QByteArray saved = ReadAll(native);
         QCOMPARE(QString::fromLatin1(saved), QString::fromLatin1(original).replace(u"Velocidade=9600\r\nDataBits"_s,
                                                                                    u"Velocidade=19200\r\nDataBits"_s));
