@@ -140,8 +140,9 @@ void TApdComPort::InitPort()
     const QFileInfo info(device);
     if (device.isEmpty() || !info.exists())
         throw EComPortError(kErrBadId);
-    const QString porta = QStringLiteral("COM%1 (%2)").arg(fComNumber).arg(
-        info.canonicalFilePath().isEmpty() ? device : info.canonicalFilePath());
+    const QString porta = QStringLiteral("COM%1 (%2)")
+                              .arg(fComNumber)
+                              .arg(info.canonicalFilePath().isEmpty() ? device : info.canonicalFilePath());
     // The system would only say "permission denied", which reads like a busy port.
     if (const auto negado = plat::DeviceAccessDenied(device)) {
         const QString qual = negado->read && negado->write ? QStringLiteral("leitura e escrita")
@@ -157,13 +158,12 @@ void TApdComPort::InitPort()
         QStringList nomes;
         for (const plat::DeviceHolder &h : outros)
             nomes << QStringLiteral("%1 (processo %2)").arg(h.program).arg(h.pid);
-        throw EComPortError(outros.size() == 1
-                                ? QStringLiteral("A porta %1 está aberta no programa %2.\n"
-                                                 "Feche esse programa e tente de novo.")
-                                      .arg(porta, nomes.first())
-                                : QStringLiteral("A porta %1 está aberta nos programas %2.\n"
-                                                 "Feche esses programas e tente de novo.")
-                                      .arg(porta, nomes.join(QStringLiteral(", "))));
+        throw EComPortError(outros.size() == 1 ? QStringLiteral("A porta %1 está aberta no programa %2.\n"
+                                                                "Feche esse programa e tente de novo.")
+                                                     .arg(porta, nomes.first())
+                                               : QStringLiteral("A porta %1 está aberta nos programas %2.\n"
+                                                                "Feche esses programas e tente de novo.")
+                                                     .arg(porta, nomes.join(QStringLiteral(", "))));
     }
 
     auto port = std::make_unique<QSerialPort>();

@@ -27,4 +27,9 @@ struct DeviceDenied {
 // Set when this user may not read or write the device.
 std::optional<DeviceDenied> DeviceAccessDenied(const QString &device);
 
+// Opens the device for reading and writing, unshared, and closes it again: a port test.
+// Empty when that worked, else the reason in the user's words, naming the port
+// `portName` ("LPT1").
+QString TryDevice(const QString &device, const QString &portName);
+
 } // namespace plat

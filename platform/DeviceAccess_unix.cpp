@@ -2,15 +2,19 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
+
+#include "SystemError.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -170,6 +174,29 @@ std::optional<DeviceDenied> DeviceAccessDenied(const QString &device)
             denied.group = QString::number(st.st_gid);
     }
     return denied;
+}
+
+QString TryDevice(const QString &device, const QString &portName)
+{
+    const QFileInfo info(device);
+    if (!info.exists())
+        return QStringLiteral("A porta %1 não existe.").arg(portName);
+    const QString shownName =
+        QStringLiteral("%1 (%2)").arg(portName, info.canonicalFilePath().isEmpty() ? device : info.canonicalFilePath());
+    if (const auto negado = DeviceAccessDenied(device))
+        return QStringLiteral("Sem permissão de uso da porta %1: ela é do grupo %2.").arg(shownName, negado->group);
+    if (const QList<DeviceHolder> outros = DeviceHolders(device); !outros.isEmpty())
+        return QStringLiteral("A porta %1 está aberta no programa %2 (processo %3).")
+            .arg(shownName, outros.first().program)
+            .arg(outros.first().pid);
+    const QByteArray nome = QFile::encodeName(device);
+    const int fd = ::open(nome.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return QStringLiteral("A porta %1 não pode ser aberta: %2").arg(shownName, SystemErrorText(errno));
+    // The hold that the serial component takes and respects.
+    const bool livre = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+    ::close(fd);
+    return livre ? QString() : QStringLiteral("A porta %1 está em uso por outro programa.").arg(shownName);
 }
 
 } // namespace plat

@@ -32,4 +32,28 @@ void WriteFileSafely(const QString &nativePath, const QString &shownPath,
                      const std::function<void(const ByteSink &)> &produce);
 void WriteFileSafely(const QString &nativePath, const QString &shownPath, QByteArrayView bytes);
 
+// Hands the file's bytes to `receive` piece by piece, in order, so memory stays small
+// however large the file is. Raises as ReadWholeFile.
+void ReadFileInPieces(const QString &nativePath, const QString &shownPath, const ByteSink &receive);
+
+// Replaces the content of an existing file by what `produce` hands out and keeps the old
+// content under backupNativePath (an older file of that name goes). The new content is
+// written beside the file, takes its permission bits (and owner, where allowed) and is
+// renamed over it, so the file exists, old or new, whatever fails. Raises EFOpenError (no
+// such file), EFCreateError or EInOutError; the file is then as it was.
+void ReplaceKeepingBackup(const QString &nativePath, const QString &shownPath, const QString &backupNativePath,
+                          const std::function<void(const ByteSink &)> &produce);
+
+// Creates a folder that only this user may enter, with the missing parents. False when
+// something of that name already exists (nothing else is touched); raises EFCreateError
+// with the system's cause for any other failure.
+bool CreatePrivateFolder(const QString &nativePath, const QString &shownPath);
+
+// Creates a new file with these bytes; false when the name exists already (a link
+// included, which is never followed). Raises EFCreateError or EInOutError.
+bool CreateNewFile(const QString &nativePath, const QString &shownPath, QByteArrayView bytes);
+
+// Renames a file without ever replacing another; false with the system's cause in `why`.
+bool RenameNoReplace(const QString &fromNativePath, const QString &toNativePath, QString *why = nullptr);
+
 } // namespace plat

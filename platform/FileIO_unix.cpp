@@ -4,12 +4,14 @@
 #include "SystemError.h"
 #include "TextFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,10 +48,12 @@ public:
     Descritor(const Descritor &) = delete;
     Descritor &operator=(const Descritor &) = delete;
     int get() const { return fFd; }
-    void Reset(int fd)
+    // Hands the descriptor over without closing it.
+    int Solta()
     {
-        Fecha();
-        fFd = fd;
+        const int fd = fFd;
+        fFd = -1;
+        return fd;
     }
     // Closes now and tells the error, 0 when none: a late write error may show only here.
     int Fecha()
@@ -142,35 +146,103 @@ bool PastaRecusa(int e)
     return e == EACCES || e == EPERM;
 }
 
+// A new file beside `info`'s, with a name nobody else holds; the descriptor or -errno.
+int CriaVizinho(const QFileInfo &info, QByteArray &nome)
+{
+    const QByteArray pasta = QFile::encodeName(info.absolutePath());
+    for (int tentativa = 0;; ++tentativa) {
+        nome = pasta + '/' + '.' + QFile::encodeName(info.fileName()) + '.' +
+               QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+        // The usual mode of a new file; an old file's own mode is set afterwards.
+        const int fd = ::open(nome.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST || tentativa >= 100)
+            return -errno;
+    }
+}
+
+// Removes a new file on every path out, unless told it is kept.
+struct RemoveAoSair {
+    const QByteArray &nome;
+    bool ativo = true;
+    ~RemoveAoSair()
+    {
+        if (ativo)
+            ::unlink(nome.constData());
+    }
+};
+
+// What `produce` hands out, written and synced to the disk.
+void GravaProduzido(int fd, const QString &shown, const std::function<void(const ByteSink &)> &produce)
+{
+    produce([fd, &shown](QByteArrayView parte) {
+        if (const int e = GravaTudo(fd, parte.data(), static_cast<std::size_t>(parte.size())))
+            FalhaAoGravar(shown, Motivo(e));
+    });
+    if (::fsync(fd) != 0)
+        FalhaAoGravar(shown, Motivo(errno));
+}
+
+void SincronizaPasta(const QByteArray &pasta)
+{
+    Descritor dir(::open(pasta.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0)
+        ::fsync(dir.get());
+}
+
 } // namespace
 
-QByteArray ReadWholeFile(const QString &nativePath, const QString &shownPath)
+namespace {
+
+// Opens a file for reading (never a folder); fills `st`. Raises naming shownPath.
+int AbreParaLer(const QString &nativePath, const QString &shownPath, struct stat &st)
 {
     const QByteArray nome = QFile::encodeName(nativePath);
     Descritor fd(::open(nome.constData(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
         throw EFOpenError(u"Não foi possível abrir o arquivo %1: %2"_s.arg(shownPath, Motivo(errno)), shownPath);
-    struct stat st {};
     if (::fstat(fd.get(), &st) != 0)
         throw EInOutError(u"Erro ao ler o arquivo %1: %2"_s.arg(shownPath, Motivo(errno)), shownPath);
     if (S_ISDIR(st.st_mode))
         throw EFOpenError(u"Não foi possível abrir o arquivo %1: %2"_s.arg(shownPath, Motivo(EISDIR)), shownPath);
+    return fd.Solta();
+}
+
+// Reads into `bloco`; 0 at the end. Raises naming shownPath.
+qsizetype LeBloco(int fd, char *bloco, std::size_t tamanho, const QString &shownPath)
+{
+    for (;;) {
+        const ssize_t r = ::read(fd, bloco, tamanho);
+        if (r >= 0)
+            return r;
+        if (errno != EINTR)
+            throw EInOutError(u"Erro ao ler o arquivo %1: %2"_s.arg(shownPath, Motivo(errno)), shownPath);
+    }
+}
+
+} // namespace
+
+QByteArray ReadWholeFile(const QString &nativePath, const QString &shownPath)
+{
+    struct stat st {};
+    Descritor fd(AbreParaLer(nativePath, shownPath, st));
     QByteArray dados;
     if (S_ISREG(st.st_mode) && st.st_size > 0)
         dados.reserve(static_cast<qsizetype>(st.st_size));
     char bloco[65536];
-    for (;;) {
-        const ssize_t r = ::read(fd.get(), bloco, sizeof bloco);
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EInOutError(u"Erro ao ler o arquivo %1: %2"_s.arg(shownPath, Motivo(errno)), shownPath);
-        }
-        if (r == 0)
-            break;
+    while (const qsizetype r = LeBloco(fd.get(), bloco, sizeof bloco, shownPath))
         dados.append(bloco, r);
-    }
     return dados;
+}
+
+void ReadFileInPieces(const QString &nativePath, const QString &shownPath, const ByteSink &receive)
+{
+    struct stat st {};
+    Descritor fd(AbreParaLer(nativePath, shownPath, st));
+    QByteArray bloco(qsizetype(1) << 20, Qt::Uninitialized);
+    while (const qsizetype r = LeBloco(fd.get(), bloco.data(), static_cast<std::size_t>(bloco.size()), shownPath))
+        receive(QByteArrayView(bloco.constData(), r));
 }
 
 void WriteFileSafely(const QString &nativePath, const QString &shownPath,
@@ -189,17 +261,9 @@ void WriteFileSafely(const QString &nativePath, const QString &shownPath,
     const QFileInfo info(destinoNativo);
     const QByteArray pasta = QFile::encodeName(info.absolutePath());
     QByteArray temporario;
-    Descritor fd;
-    for (int tentativa = 0; fd.get() < 0; ++tentativa) {
-        temporario = pasta + '/' + '.' + QFile::encodeName(info.fileName()) + '.' +
-                     QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
-        // The usual mode of a new file; an old file's own mode is set below.
-        fd.Reset(::open(temporario.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (fd.get() >= 0)
-            break;
-        const int e = errno;
-        if (e == EEXIST && tentativa < 100)
-            continue;
+    Descritor fd(CriaVizinho(info, temporario));
+    if (fd.get() < 0) {
+        const int e = -fd.Solta();
         if (PastaRecusa(e) && podeNoLugar)
             return GravaNoLugar(destino, shownPath, Junta(produce));
         if (e == ENOENT)
@@ -208,22 +272,9 @@ void WriteFileSafely(const QString &nativePath, const QString &shownPath,
     }
 
     // From here on a failure removes the new file; the old one was not touched.
-    struct Remove {
-        const QByteArray &nome;
-        bool ativo = true;
-        ~Remove()
-        {
-            if (ativo)
-                ::unlink(nome.constData());
-        }
-    } remove{temporario};
+    RemoveAoSair remove{temporario};
 
-    produce([&fd, &shownPath](QByteArrayView parte) {
-        if (const int e = GravaTudo(fd.get(), parte.data(), static_cast<std::size_t>(parte.size())))
-            FalhaAoGravar(shownPath, Motivo(e));
-    });
-    if (::fsync(fd.get()) != 0)
-        FalhaAoGravar(shownPath, Motivo(errno));
+    GravaProduzido(fd.get(), shownPath, produce);
     if (existe) {
         // Owner first: a change of owner clears the set-id bits that the mode then restores.
         if ((antigo.st_uid != ::geteuid() || antigo.st_gid != ::getegid()) &&
@@ -248,14 +299,115 @@ void WriteFileSafely(const QString &nativePath, const QString &shownPath,
     }
     remove.ativo = false;
     // The rename itself reaches the disk with the folder.
-    Descritor dir(::open(pasta.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0)
-        ::fsync(dir.get());
+    SincronizaPasta(pasta);
 }
 
 void WriteFileSafely(const QString &nativePath, const QString &shownPath, QByteArrayView bytes)
 {
     WriteFileSafely(nativePath, shownPath, [bytes](const ByteSink &grava) { grava(bytes); });
+}
+
+void ReplaceKeepingBackup(const QString &nativePath, const QString &shownPath, const QString &backupNativePath,
+                          const std::function<void(const ByteSink &)> &produce)
+{
+    const QString alvoNativo = Destino(nativePath);
+    const QByteArray alvo = QFile::encodeName(alvoNativo);
+    struct stat antigo {};
+    if (::stat(alvo.constData(), &antigo) != 0)
+        throw EFOpenError(u"Não foi possível abrir o arquivo %1: %2"_s.arg(shownPath, Motivo(errno)), shownPath);
+    if (!S_ISREG(antigo.st_mode))
+        throw EFOpenError(u"Não foi possível abrir o arquivo %1: %2"_s.arg(
+                              shownPath, Motivo(S_ISDIR(antigo.st_mode) ? EISDIR : EINVAL)),
+                          shownPath);
+
+    const QFileInfo info(alvoNativo);
+    QByteArray temporario;
+    Descritor fd(CriaVizinho(info, temporario));
+    if (fd.get() < 0) {
+        const int e = -fd.Solta();
+        FalhaAoCriar(shownPath, Motivo(e));
+    }
+    RemoveAoSair remove{temporario};
+    GravaProduzido(fd.get(), shownPath, produce);
+    // Owner first (it clears set-id bits that the mode restores). Only root may give a
+    // file away; anyone else's copy is theirs, as a moved copy would be.
+    if (antigo.st_uid != ::geteuid() || antigo.st_gid != ::getegid())
+        (void)::fchown(fd.get(), antigo.st_uid, antigo.st_gid);
+    if (::fchmod(fd.get(), antigo.st_mode & 07777) != 0)
+        FalhaAoGravar(shownPath, Motivo(errno));
+    if (const int e = fd.Fecha())
+        FalhaAoGravar(shownPath, Motivo(e));
+
+    // The old content keeps a second name before the file gets the new one: a link where
+    // the file system has them, else the file itself moves and comes back on failure.
+    const QByteArray copia = QFile::encodeName(backupNativePath);
+    if (::unlink(copia.constData()) != 0 && errno != ENOENT)
+        FalhaAoGravar(shownPath, Motivo(errno));
+    bool movido = false;
+    if (::link(alvo.constData(), copia.constData()) != 0) {
+        if (::rename(alvo.constData(), copia.constData()) != 0)
+            FalhaAoGravar(shownPath, Motivo(errno));
+        movido = true;
+    }
+    if (::rename(temporario.constData(), alvo.constData()) != 0) {
+        const int e = errno;
+        if (movido)
+            ::rename(copia.constData(), alvo.constData());
+        FalhaAoGravar(shownPath, Motivo(e));
+    }
+    remove.ativo = false;
+    SincronizaPasta(QFile::encodeName(info.absolutePath()));
+}
+
+bool CreatePrivateFolder(const QString &nativePath, const QString &shownPath)
+{
+    const QFileInfo info(nativePath);
+    QDir().mkpath(info.absolutePath());
+    const QByteArray nome = QFile::encodeName(info.absoluteFilePath());
+    if (::mkdir(nome.constData(), 0700) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    throw EFCreateError(u"Não foi possível criar a pasta %1: %2"_s.arg(shownPath, Motivo(errno)), shownPath);
+}
+
+bool CreateNewFile(const QString &nativePath, const QString &shownPath, QByteArrayView bytes)
+{
+    const QByteArray nome = QFile::encodeName(nativePath);
+    Descritor fd(::open(nome.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (fd.get() < 0) {
+        if (errno == EEXIST)
+            return false;
+        FalhaAoCriar(shownPath, Motivo(errno));
+    }
+    int e = GravaTudo(fd.get(), bytes.data(), static_cast<std::size_t>(bytes.size()));
+    if (e == 0)
+        e = fd.Fecha();
+    if (e != 0) {
+        ::unlink(nome.constData());
+        FalhaAoGravar(shownPath, Motivo(e));
+    }
+    return true;
+}
+
+bool RenameNoReplace(const QString &fromNativePath, const QString &toNativePath, QString *why)
+{
+    const QByteArray de = QFile::encodeName(fromNativePath);
+    const QByteArray para = QFile::encodeName(toNativePath);
+    if (::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, para.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    int e = errno;
+    if (e == EINVAL || e == ENOSYS || e == ENOTSUP) {
+        // A file system without it: a new link refuses an existing name just as well.
+        if (::link(de.constData(), para.constData()) == 0) {
+            ::unlink(de.constData());
+            return true;
+        }
+        e = errno;
+    }
+    if (why)
+        *why = Motivo(e);
+    return false;
 }
 
 } // namespace plat

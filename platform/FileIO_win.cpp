@@ -116,6 +116,46 @@ void GravaNoLugar(const QString &destino, const QString &shown, const QByteArray
         FalhaAoGravar(shown, e);
 }
 
+// A new file beside `info`'s, with a name nobody else holds: 0, or the system's error.
+DWORD CriaVizinho(const QFileInfo &info, QString &nome, Handle &h)
+{
+    const QString pasta = QDir::toNativeSeparators(info.absolutePath());
+    for (int tentativa = 0;; ++tentativa) {
+        nome = pasta + u"\\."_s + info.fileName() + u'.' + QString::number(QRandomGenerator::global()->generate(), 36) +
+               u".tmp"_s;
+        h.Reset(::CreateFileW(W(nome), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (h.valido())
+            return 0;
+        const DWORD e = ::GetLastError();
+        if (e != ERROR_FILE_EXISTS || tentativa >= 100)
+            return e;
+    }
+}
+
+// Removes a new file on every path out, unless told it is kept.
+struct RemoveAoSair {
+    const QString &nome;
+    bool ativo = true;
+    ~RemoveAoSair()
+    {
+        if (ativo)
+            ::DeleteFileW(W(nome));
+    }
+};
+
+// What `produce` hands out, written and flushed to the disk; the handle is closed.
+void GravaProduzido(Handle &h, const QString &shown, const std::function<void(const ByteSink &)> &produce)
+{
+    produce([&h, &shown](QByteArrayView parte) {
+        if (const DWORD e = GravaTudo(h.get(), parte.data(), parte.size()))
+            FalhaAoGravar(shown, e);
+    });
+    if (!::FlushFileBuffers(h.get()))
+        FalhaAoGravar(shown, ::GetLastError());
+    if (const DWORD e = h.Fecha())
+        FalhaAoGravar(shown, e);
+}
+
 } // namespace
 
 QByteArray ReadWholeFile(const QString &nativePath, const QString &shownPath)
@@ -156,43 +196,17 @@ void WriteFileSafely(const QString &nativePath, const QString &shownPath,
         throw EFCreateError(u"Não foi possível gravar o arquivo %1: somente leitura"_s.arg(shownPath), shownPath);
 
     const QFileInfo info(destino);
-    const QString pasta = QDir::toNativeSeparators(info.absolutePath());
     QString temporario;
     Handle h;
-    for (int tentativa = 0; !h.valido(); ++tentativa) {
-        temporario = pasta + u"\\."_s + info.fileName() + u'.' +
-                     QString::number(QRandomGenerator::global()->generate(), 36) + u".tmp"_s;
-        h.Reset(::CreateFileW(W(temporario), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (h.valido())
-            break;
-        const DWORD e = ::GetLastError();
-        if (e == ERROR_FILE_EXISTS && tentativa < 100)
-            continue;
+    if (const DWORD e = CriaVizinho(info, temporario, h)) {
         if (e == ERROR_ACCESS_DENIED && existe)
             return GravaNoLugar(destino, shownPath, Junta(produce));
         if (e == ERROR_PATH_NOT_FOUND)
             FalhaAoCriar(shownPath, u"a pasta %1 não existe"_s.arg(QDir::toNativeSeparators(info.absolutePath())));
         FalhaAoCriar(shownPath, SystemErrorText(static_cast<int>(e)));
     }
-
-    struct Remove {
-        const QString &nome;
-        bool ativo = true;
-        ~Remove()
-        {
-            if (ativo)
-                ::DeleteFileW(W(nome));
-        }
-    } remove{temporario};
-
-    produce([&h, &shownPath](QByteArrayView parte) {
-        if (const DWORD e = GravaTudo(h.get(), parte.data(), parte.size()))
-            FalhaAoGravar(shownPath, e);
-    });
-    if (!::FlushFileBuffers(h.get()))
-        FalhaAoGravar(shownPath, ::GetLastError());
-    if (const DWORD e = h.Fecha())
-        FalhaAoGravar(shownPath, e);
+    RemoveAoSair remove{temporario};
+    GravaProduzido(h, shownPath, produce);
     // ReplaceFile keeps the old file's attributes, owner and access rights.
     const bool trocou = existe ? ::ReplaceFileW(W(destino), W(temporario), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                                                 nullptr, nullptr) != 0
@@ -209,6 +223,107 @@ void WriteFileSafely(const QString &nativePath, const QString &shownPath,
 void WriteFileSafely(const QString &nativePath, const QString &shownPath, QByteArrayView bytes)
 {
     WriteFileSafely(nativePath, shownPath, [bytes](const ByteSink &grava) { grava(bytes); });
+}
+
+void ReadFileInPieces(const QString &nativePath, const QString &shownPath, const ByteSink &receive)
+{
+    const QString nome = QDir::toNativeSeparators(nativePath);
+    Handle h(::CreateFileW(W(nome), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!h.valido())
+        throw EFOpenError(u"Não foi possível abrir o arquivo %1: %2"_s.arg(
+                              shownPath, SystemErrorText(static_cast<int>(::GetLastError()))),
+                          shownPath);
+    QByteArray bloco(qsizetype(1) << 20, Qt::Uninitialized);
+    for (;;) {
+        DWORD lidos = 0;
+        if (!::ReadFile(h.get(), bloco.data(), static_cast<DWORD>(bloco.size()), &lidos, nullptr))
+            throw EInOutError(
+                u"Erro ao ler o arquivo %1: %2"_s.arg(shownPath, SystemErrorText(static_cast<int>(::GetLastError()))),
+                shownPath);
+        if (lidos == 0)
+            break;
+        receive(QByteArrayView(bloco.constData(), static_cast<qsizetype>(lidos)));
+    }
+}
+
+void ReplaceKeepingBackup(const QString &nativePath, const QString &shownPath, const QString &backupNativePath,
+                          const std::function<void(const ByteSink &)> &produce)
+{
+    const QString destino = QDir::toNativeSeparators(nativePath);
+    const DWORD atributos = ::GetFileAttributesW(W(destino));
+    if (atributos == INVALID_FILE_ATTRIBUTES || (atributos & FILE_ATTRIBUTE_DIRECTORY))
+        throw EFOpenError(
+            u"Não foi possível abrir o arquivo %1: %2"_s.arg(
+                shownPath, SystemErrorText(atributos == INVALID_FILE_ATTRIBUTES ? static_cast<int>(::GetLastError())
+                                                                                : ERROR_DIRECTORY)),
+            shownPath);
+    const QFileInfo info(destino);
+    QString temporario;
+    Handle h;
+    if (const DWORD e = CriaVizinho(info, temporario, h))
+        FalhaAoCriar(shownPath, SystemErrorText(static_cast<int>(e)));
+    RemoveAoSair remove{temporario};
+    GravaProduzido(h, shownPath, produce);
+    const QString copia = QDir::toNativeSeparators(backupNativePath);
+    if (!::DeleteFileW(W(copia)) && ::GetLastError() != ERROR_FILE_NOT_FOUND)
+        FalhaAoGravar(shownPath, ::GetLastError());
+    // One call: the old file becomes the backup and the new one takes its name, with its
+    // attributes and access rights; on failure the system leaves the old file in place.
+    if (!::ReplaceFileW(W(destino), W(temporario), W(copia), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+        const DWORD e = ::GetLastError();
+        // The old file went to the backup name but the new one could not follow: back.
+        if (e == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
+            ::MoveFileExW(W(copia), W(destino), 0);
+        FalhaAoGravar(shownPath, e);
+    }
+    remove.ativo = false;
+}
+
+bool CreatePrivateFolder(const QString &nativePath, const QString &shownPath)
+{
+    // The user's own temporary folder already grants no one else; a new folder inherits that.
+    const QFileInfo info(nativePath);
+    QDir().mkpath(info.absolutePath());
+    if (::CreateDirectoryW(W(QDir::toNativeSeparators(info.absoluteFilePath())), nullptr))
+        return true;
+    const DWORD e = ::GetLastError();
+    if (e == ERROR_ALREADY_EXISTS || e == ERROR_FILE_EXISTS)
+        return false;
+    throw EFCreateError(u"Não foi possível criar a pasta %1: %2"_s.arg(shownPath, SystemErrorText(static_cast<int>(e))),
+                        shownPath);
+}
+
+bool CreateNewFile(const QString &nativePath, const QString &shownPath, QByteArrayView bytes)
+{
+    const QString nome = QDir::toNativeSeparators(nativePath);
+    Handle h(::CreateFileW(W(nome), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!h.valido()) {
+        const DWORD e = ::GetLastError();
+        if (e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS)
+            return false;
+        FalhaAoCriar(shownPath, SystemErrorText(static_cast<int>(e)));
+    }
+    DWORD e = GravaTudo(h.get(), bytes.data(), bytes.size());
+    if (e == 0)
+        e = h.Fecha();
+    if (e != 0) {
+        h.Fecha();
+        ::DeleteFileW(W(nome));
+        FalhaAoGravar(shownPath, e);
+    }
+    return true;
+}
+
+bool RenameNoReplace(const QString &fromNativePath, const QString &toNativePath, QString *why)
+{
+    // Without MOVEFILE_REPLACE_EXISTING an existing name is refused.
+    if (::MoveFileExW(W(QDir::toNativeSeparators(fromNativePath)), W(QDir::toNativeSeparators(toNativePath)), 0))
+        return true;
+    if (why)
+        *why = SystemErrorText(static_cast<int>(::GetLastError()));
+    return false;
 }
 
 } // namespace plat

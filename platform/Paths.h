@@ -25,6 +25,14 @@ QString ToWindowsPath(const QString &nativePath);
 // (on Windows "\\.\COMn"). Empty when the name is not COM followed by a number >= 1.
 QString SerialDevicePath(const QString &portName);
 
+// The device of a port name "LPTn": P/dosdevices/lptn when present, else /dev/lp<n-1>
+// (on Windows "\\.\LPTn"). Empty when the name is not LPT followed by a number >= 1.
+QString ParallelDevicePath(const QString &portName);
+
+// The system's temporary folder ($TMPDIR, else /tmp; on Windows the user's), in Windows
+// form and ending with a backslash.
+QString TempFolder();
+
 // The running executable's full path, in Windows form.
 QString ExecutableFilePath();
 

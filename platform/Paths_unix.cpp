@@ -79,7 +79,8 @@ QString ToNativePath(const QString &windowsPath)
     if (p.startsWith(QLatin1String("\\\\?\\"))) {
         // The long-path form names a drive; its UNC spelling is a network path like any other.
         p = p.mid(4);
-        if (p.startsWith(QLatin1String("UNC\\"), Qt::CaseInsensitive) || p.compare(QLatin1String("UNC"), Qt::CaseInsensitive) == 0)
+        if (p.startsWith(QLatin1String("UNC\\"), Qt::CaseInsensitive) ||
+            p.compare(QLatin1String("UNC"), Qt::CaseInsensitive) == 0)
             Unmapped(windowsPath, QStringLiteral("caminho de rede"));
         if (!HasDrive(p))
             Unmapped(windowsPath, QStringLiteral("falta a unidade depois de \\\\?\\"));
@@ -209,18 +210,43 @@ QString ToWindowsPath(const QString &nativePath)
     return out;
 }
 
+namespace {
+
+// "COMn" or "LPTn": the prefix's link for it when present, else the classic device.
+QString PortDevice(const QString &portName, QLatin1StringView kind, const QString &link, const QString &device)
+{
+    if (!portName.startsWith(kind, Qt::CaseInsensitive))
+        return {};
+    const QString number = portName.mid(kind.size());
+    bool ok = false;
+    const int n = number.toInt(&ok);
+    if (!ok || n < 1 || number.startsWith(QLatin1Char('+')))
+        return {};
+    const QString linked = PrefixFolder() + link + QString::number(n);
+    if (Present(linked))
+        return linked;
+    return device + QString::number(n - 1);
+}
+
+} // namespace
+
 QString SerialDevicePath(const QString &portName)
 {
-    if (!portName.startsWith(QLatin1String("COM"), Qt::CaseInsensitive))
-        return {};
-    bool ok = false;
-    const int n = portName.mid(3).toInt(&ok);
-    if (!ok || n < 1 || portName.mid(3).startsWith(QLatin1Char('+')))
-        return {};
-    const QString link = PrefixFolder() + QStringLiteral("/dosdevices/com") + QString::number(n);
-    if (Present(link))
-        return link;
-    return QStringLiteral("/dev/ttyS") + QString::number(n - 1);
+    return PortDevice(portName, QLatin1StringView("COM"), QStringLiteral("/dosdevices/com"),
+                      QStringLiteral("/dev/ttyS"));
+}
+
+QString ParallelDevicePath(const QString &portName)
+{
+    return PortDevice(portName, QLatin1StringView("LPT"), QStringLiteral("/dosdevices/lpt"), QStringLiteral("/dev/lp"));
+}
+
+QString TempFolder()
+{
+    QString folder = ToWindowsPath(QDir::tempPath());
+    if (!folder.endsWith(QLatin1Char('\\')))
+        folder += QLatin1Char('\\');
+    return folder;
 }
 
 QString ExecutableFilePath()

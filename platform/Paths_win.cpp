@@ -20,15 +20,38 @@ QString ToWindowsPath(const QString &nativePath)
     return QDir::toNativeSeparators(nativePath);
 }
 
-QString SerialDevicePath(const QString &portName)
+namespace {
+
+// "COMn" or "LPTn" as the system's device name for it.
+QString PortDevice(const QString &portName, QLatin1StringView kind)
 {
-    if (!portName.startsWith(QLatin1String("COM"), Qt::CaseInsensitive))
+    if (!portName.startsWith(kind, Qt::CaseInsensitive))
         return {};
     bool ok = false;
-    const int n = portName.mid(3).toInt(&ok);
+    const int n = portName.mid(kind.size()).toInt(&ok);
     if (!ok || n < 1)
         return {};
-    return QStringLiteral("\\\\.\\COM") + QString::number(n);
+    return QStringLiteral("\\\\.\\") + kind + QString::number(n);
+}
+
+} // namespace
+
+QString SerialDevicePath(const QString &portName)
+{
+    return PortDevice(portName, QLatin1StringView("COM"));
+}
+
+QString ParallelDevicePath(const QString &portName)
+{
+    return PortDevice(portName, QLatin1StringView("LPT"));
+}
+
+QString TempFolder()
+{
+    QString folder = QDir::toNativeSeparators(QDir::tempPath());
+    if (!folder.endsWith(QLatin1Char('\\')))
+        folder += QLatin1Char('\\');
+    return folder;
 }
 
 QString ExecutableFilePath()

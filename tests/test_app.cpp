@@ -1618,7 +1618,7 @@ int main(int argc, char **argv)
 {
     TApplication app(argc, argv);
     TestApp test;
-    return QTest::qExec(&test, argc, argv);
+    return testsupport::RunSuite(test, argc, argv);
 }
 
 #include "test_app.moc"

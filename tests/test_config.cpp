@@ -1162,7 +1162,7 @@ int main(int argc, char **argv)
 {
     TApplication app(argc, argv);
     TestConfig test;
-    int failed = QTest::qExec(&test, argc, argv);
+    int failed = testsupport::RunSuite(test, argc, argv);
     failed += RunIniRegTests(argc, argv);
     return failed;
 }

@@ -975,7 +975,7 @@ int main(int argc, char **argv)
     int failed = 0;
     if (Roda(TestControls::staticMetaObject, funcoes)) {
         TestControls test;
-        failed += QTest::qExec(&test, argc, argv);
+        failed += testsupport::RunSuite(test, argc, argv);
     }
     if (Roda(RegrasEntradaMetaObject(), funcoes))
         failed += RunRegrasEntradaTests(argc, argv);

@@ -334,7 +334,7 @@ private Q_SLOTS:
 int RunConversaoTests(int argc, char **argv)
 {
     TestConversao t;
-    return QTest::qExec(&t, argc, argv);
+    return testsupport::RunSuite(t, argc, argv);
 }
 
 #include "test_conversao.moc"

@@ -465,7 +465,7 @@ int main(int argc, char **argv)
 {
     TApplication app(argc, argv);
     TestData test;
-    return QTest::qExec(&test, argc, argv);
+    return testsupport::RunSuite(test, argc, argv);
 }
 
 #include "test_data.moc"

@@ -351,7 +351,7 @@ private Q_SLOTS:
 int RunDataHoraTests(int argc, char **argv)
 {
     TestDataHora t;
-    return QTest::qExec(&t, argc, argv);
+    return testsupport::RunSuite(t, argc, argv);
 }
 
 #include "test_datahora.moc"

@@ -696,7 +696,7 @@ int main(int argc, char **argv)
     TApplication app(argc, argv);
     int failed = RunGravaLogsTests(argc, argv);
     TestDialogs dialogs;
-    failed += QTest::qExec(&dialogs, argc, argv);
+    failed += testsupport::RunSuite(dialogs, argc, argv);
     failed += RunDialogosExtrasTests(argc, argv);
     return failed;
 }

@@ -694,7 +694,7 @@ private Q_SLOTS:
 int RunDialogosExtrasTests(int argc, char **argv)
 {
     TestDialogosExtras t;
-    return QTest::qExec(&t, argc, argv);
+    return testsupport::RunSuite(t, argc, argv);
 }
 
 #include "test_dialogs_extras.moc"

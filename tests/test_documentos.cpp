@@ -573,7 +573,7 @@ private Q_SLOTS:
 int RunDocumentosTests(int argc, char **argv)
 {
     TestDocumentos t;
-    return QTest::qExec(&t, argc, argv);
+    return testsupport::RunSuite(t, argc, argv);
 }
 
 #include "test_documentos.moc"

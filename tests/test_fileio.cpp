@@ -5,6 +5,7 @@
 #include "FileIO.h"
 #include "SystemError.h"
 #include "support/Faults.h"
+#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -272,7 +273,7 @@ private Q_SLOTS:
 int RunFileIOTests(int argc, char **argv)
 {
     TestFileIO t;
-    return QTest::qExec(&t, argc, argv);
+    return testsupport::RunSuite(t, argc, argv);
 }
 
 #include "test_fileio.moc"

@@ -449,7 +449,7 @@ private Q_SLOTS:
 int RunGravaLogsTests(int argc, char **argv)
 {
     TestGravaLogs t;
-    return QTest::qExec(&t, argc, argv);
+    return testsupport::RunSuite(t, argc, argv);
 }
 
 #include "test_gravalogs.moc"

@@ -6,6 +6,7 @@
 #include "mConfigUnit.h"
 #include "mIniReg.h"
 #include "support/ModalAnswer.h"
+#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,9 +21,15 @@ namespace {
 // A narrow literal as the default must not compile, or it would pick the Boolean
 // overload and the caller would get a bool back.
 template <class Padrao>
-concept LerAceita = requires(Padrao p) { TConfigStatic::Ler(QString(), QString(), p); };
+concept LerAceita = requires(Padrao p)
+{
+    TConfigStatic::Ler(QString(), QString(), p);
+};
 template <class Padrao>
-concept LerConfigAceita = requires(Padrao p) { TConfigStatic::LerConfig(QString(), p); };
+concept LerConfigAceita = requires(Padrao p)
+{
+    TConfigStatic::LerConfig(QString(), p);
+};
 static_assert(!LerAceita<const char *> && !LerConfigAceita<const char *>);
 static_assert(LerAceita<QString> && LerAceita<bool> && LerAceita<int>);
 static_assert(LerConfigAceita<QString> && LerConfigAceita<bool> && LerConfigAceita<int>);
@@ -173,7 +180,7 @@ private Q_SLOTS:
 int RunIniRegTests(int argc, char **argv)
 {
     TestIniReg t;
-    return QTest::qExec(&t, argc, argv);
+    return testsupport::RunSuite(t, argc, argv);
 }
 
 #include "test_inireg.moc"

@@ -705,6 +705,13 @@ private Q_SLOTS:
         QCOMPARE(SerialDevicePath(u"LPT1"_s), u""_s);
         QCOMPARE(SerialDevicePath(u"COM"_s), u""_s);
         QCOMPARE(SerialDevicePath(u"COM+1"_s), u""_s);
+        QCOMPARE(SerialDevicePath(u"COM12"_s), u"/dev/ttyS11"_s);
+        // Parallel ports by the same rule.
+        QCOMPARE(ParallelDevicePath(u"LPT2"_s), u"/dev/lp1"_s);
+        QVERIFY(QFile::link(u"/dev/null"_s, p + u"/dosdevices/lpt2"_s));
+        QCOMPARE(ParallelDevicePath(u"lpt2"_s), p + u"/dosdevices/lpt2"_s);
+        QCOMPARE(ParallelDevicePath(u"LPT0"_s), u""_s);
+        QCOMPARE(ParallelDevicePath(u"COM1"_s), u""_s);
     }
 
     // --- version records ---
@@ -763,7 +770,7 @@ int main(int argc, char **argv)
 {
     TApplication app(argc, argv);
     TestPlatform test;
-    int failed = QTest::qExec(&test, argc, argv);
+    int failed = testsupport::RunSuite(test, argc, argv);
 #if !defined(_WIN32)
     failed += RunFileIOTests(argc, argv);
 #endif

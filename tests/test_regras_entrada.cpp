@@ -950,7 +950,7 @@ const QMetaObject &RegrasEntradaMetaObject()
 int RunRegrasEntradaTests(int argc, char **argv)
 {
     TestRegrasEntrada t;
-    return QTest::qExec(&t, argc, argv);
+    return testsupport::RunSuite(t, argc, argv);
 }
 
 #include "test_regras_entrada.moc"

@@ -685,7 +685,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     TestTools test;
-    return QTest::qExec(&test, argc, argv);
+    return testsupport::RunSuite(test, argc, argv);
 }
 
 #include "test_tools.moc"

@@ -207,6 +207,20 @@ private Q_SLOTS:
         QCOMPARE(out, (QStringList{u" "_s, u"a"_s, u" "_s}));
     }
 
+    void split()
+    {
+        QStringList out{u"velho"_s};
+        // One field more than separators: a trailing one gives an empty last field.
+        TmStr::Split(u"C:\\a\\"_s, u'\\', out, false, true);
+        QCOMPARE(out, (QStringList{u"C:"_s, u"a"_s, u""_s}));
+        TmStr::Split(u""_s, u';', out, false, true);
+        QCOMPARE(out, QStringList{QString()});
+        // Blank fields skipped; the list kept and added to.
+        out = QStringList{u"velho"_s};
+        TmStr::Split(u"x; ;;y"_s, u';', out, true, false);
+        QCOMPARE(out, (QStringList{u"velho"_s, u"x"_s, u"y"_s}));
+    }
+
     void getStringInfo()
     {
         QFont font(u"DejaVu Sans"_s);
@@ -482,16 +496,22 @@ int RunDocumentosTests(int argc, char **argv);
 int RunConversaoTests(int argc, char **argv);
 int RunDataHoraTests(int argc, char **argv);
 int RunArquivosTests(int argc, char **argv);
+#ifdef BRUNDAL_TEST_PORTAS
+int RunPortasTests(int argc, char **argv);
+#endif
 
 int main(int argc, char **argv)
 {
     TApplication app(argc, argv);
     TestUtil test;
-    int failed = QTest::qExec(&test, argc, argv);
+    int failed = testsupport::RunSuite(test, argc, argv);
     failed += RunDocumentosTests(argc, argv);
     failed += RunConversaoTests(argc, argv);
     failed += RunDataHoraTests(argc, argv);
     failed += RunArquivosTests(argc, argv);
+#ifdef BRUNDAL_TEST_PORTAS
+    failed += RunPortasTests(argc, argv);
+#endif
     return failed;
 }
 

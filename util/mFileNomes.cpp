@@ -43,7 +43,8 @@ QString TmFile::DirectoryGetParent(const QString &Pasta)
 QString TmFile::SubirNivel(const QString &asFolder, int aiQtdNiveis)
 {
     const QString pasta = asFolder.left(asFolder.lastIndexOf(u'\\') + 1);
-    const QStringList campos = pasta.split(u'\\');
+    QStringList campos;
+    TmStr::Split(pasta, u'\\', campos, false, true);
     const qsizetype n = campos.size();
     if (n - aiQtdNiveis - 2 < 0)
         return {};
@@ -129,8 +130,10 @@ QString TmFile::FormatFileSize(std::int64_t aiBytes)
 bool TmFile::VersaoMaior(const QString &asAtual, const QString &asMaior, geTiposComparacao aeTpComparacao)
 {
     const auto chave = [](const QString &versao) {
+        QStringList partes;
+        TmStr::Split(versao, u'.', partes, false, true);
         QString r;
-        for (const QString &parte : versao.split(u'.'))
+        for (const QString &parte : partes)
             r += TmStr::PadRight(parte, 5, u'0', true);
         return r;
     };

@@ -134,6 +134,16 @@ void TmStr::SplitB(const QString &asText, QChar asSplitToken, QStringList &aoOut
         aoOut << run;
 }
 
+void TmStr::Split(const QString &Texto, QChar Separador, QStringList &MatrizSaida, bool IgnorarStringVazias,
+                  bool LimpaMatrizSaida)
+{
+    if (LimpaMatrizSaida)
+        MatrizSaida.clear();
+    for (const QString &campo : Texto.split(Separador))
+        if (!IgnorarStringVazias || !Trim(campo).isEmpty())
+            MatrizSaida << campo;
+}
+
 TStringInfo TmStr::GetStringInfo(const QString &asText, const TCanvas &aoCanvas, int aiMaxLineWidth)
 {
     const int screen = plat::ScreenWidth();

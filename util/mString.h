@@ -44,6 +44,11 @@ public:
                           bool asValidaSeJaExiste = false);
     static QString Concatena(const TvqdArrayString &aaLista, const QString &asSeparador);
     static void SplitB(const QString &asText, QChar asSplitToken, QStringList &aoOut);
+    // The fields between separators, one more than there are separators, appended to
+    // MatrizSaida (emptied first when LimpaMatrizSaida); with IgnorarStringVazias, fields
+    // blank after trimming are skipped.
+    static void Split(const QString &Texto, QChar Separador, QStringList &MatrizSaida, bool IgnorarStringVazias,
+                      bool LimpaMatrizSaida);
     static TStringInfo GetStringInfo(const QString &asText, const TCanvas &aoCanvas, int aiMaxLineWidth);
     // Blanks on the right up to Tamanho, and cut to its first Tamanho characters.
     static QString PadLeft(const QString &Texto, int Tamanho);

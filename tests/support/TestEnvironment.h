@@ -54,4 +54,18 @@ inline void VerifyRegisteredRun()
     }
 }
 
+// Runs one suite. An exception that escapes a test function fails that function, and the
+// test library then throws it on: caught here, it counts as one more failure and the
+// other suites still run, where it would otherwise end the process in the library's
+// signal handler, which can spin instead of exiting.
+inline int RunSuite(QObject &suite, int argc, char **argv)
+{
+    try {
+        return QTest::qExec(&suite, argc, argv);
+    } catch (...) {
+        std::fprintf(stderr, "FAIL!  : %s: an exception escaped a test function\n", suite.metaObject()->className());
+        return 1;
+    }
+}
+
 } // namespace testsupport

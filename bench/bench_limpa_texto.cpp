@@ -1,0 +1,146 @@
+// TmFile.LimparArquivoTexto on a 100 MB text file beside `tr -cd` keeping the same bytes,
+// in the same run, on the same disk. Goals: within 2 times tr's time, and memory that
+// does not grow with the file (the file is streamed, never held whole).
+
+#include "Paths.h"
+#include "mFileUtil.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+long MaxRssKib()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+// Lines of Portuguese-like text in the code page, with tabs, CR LF and a few control and
+// high bytes that the cleaning drops.
+bool MakeInput(const QString &path, qint64 size)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    static const char alphabet[] =
+        "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJ 0123456789 .,;:-\xe1\xe7\xe3\xf5\xe9\xea\xed\xf3\xfa";
+    QRandomGenerator rng(20261213);
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (qint64 written = 0; written < size; written += block.size()) {
+        for (qsizetype i = 0; i < block.size(); ++i) {
+            const quint32 r = rng.bounded(1000u);
+            if (r < 8)
+                block[i] = '\r';
+            else if (r < 16)
+                block[i] = '\n';
+            else if (r < 20)
+                block[i] = '\t';
+            else if (r < 23)
+                block[i] = static_cast<char>(rng.bounded(32u));
+            else if (r < 26)
+                block[i] = static_cast<char>(0x80 + rng.bounded(0x40u));
+            else
+                block[i] = alphabet[rng.bounded(static_cast<quint32>(sizeof alphabet - 1))];
+        }
+        if (f.write(block) != block.size())
+            return false;
+    }
+    return f.flush();
+}
+
+bool SameContent(const QString &a, const QString &b)
+{
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    while (!fa.atEnd())
+        if (fa.read(1 << 20) != fb.read(1 << 20))
+            return false;
+    return true;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/bench-limpa-XXXXXX"));
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+    qputenv("KESTROVA_PREFIX", dir.path().toUtf8());
+    const qint64 size = qint64(100) << 20;
+    const QString input = dir.filePath(QStringLiteral("entrada.txt"));
+    const QString trOut = dir.filePath(QStringLiteral("tr.txt"));
+    if (!MakeInput(input, size)) {
+        std::fprintf(stderr, "could not write the input\n");
+        return 1;
+    }
+    const QString windows = plat::ToWindowsPath(input);
+    const QString keep = QStringLiteral("'\\040-\\176\\300-\\315\\331-\\357\\363-\\374'");
+    const auto runTr = [&](bool sync) {
+        QElapsedTimer t;
+        t.start();
+        QProcess sh;
+        sh.setProcessEnvironment([] {
+            auto e = QProcessEnvironment::systemEnvironment();
+            e.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+            return e;
+        }());
+        QString cmd = QStringLiteral("tr -cd %1 < '%2' > '%3'").arg(keep, input, trOut);
+        if (sync)
+            cmd += QStringLiteral(" && sync '%1'").arg(trOut);
+        sh.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), cmd});
+        sh.waitForFinished(-1);
+        return t.nsecsElapsed() / 1e9;
+    };
+
+    runTr(false); // the input into the page cache for both
+    const long rssBefore = MaxRssKib();
+    std::vector<double> tr, trSync, ours;
+    bool same = true;
+    for (int round = 0; round < 3; ++round) {
+        tr.push_back(runTr(false));
+        trSync.push_back(runTr(true));
+        QElapsedTimer t;
+        t.start();
+        const bool ok = TmFile::LimparArquivoTexto(windows);
+        ours.push_back(t.nsecsElapsed() / 1e9);
+        same = same && ok && SameContent(input, trOut);
+        // The original back for the next round.
+        QFile::remove(input);
+        QFile::rename(input + QStringLiteral(".bak"), input);
+    }
+    const long rssGrowth = MaxRssKib() - rssBefore;
+
+    const double ratio = Median(ours) / Median(tr);
+    std::printf("file: %lld bytes\n", static_cast<long long>(size));
+    std::printf("tr -cd (median of 3):              %.3f s\n", Median(tr));
+    std::printf("tr -cd + sync of its output:       %.3f s\n", Median(trSync));
+    std::printf("LimparArquivoTexto (median of 3):  %.3f s (synced, old content kept as .bak)\n", Median(ours));
+    std::printf("ratio LimparArquivoTexto / tr:     %.2f\n", ratio);
+    std::printf("same bytes as tr:                  %s\n", same ? "yes" : "NO");
+    std::printf("peak memory growth while cleaning: %ld KiB\n", rssGrowth);
+    std::printf("goal (within 2x tr, memory growth under 16 MiB): %s\n",
+                same && ratio <= 2.0 && rssGrowth < 16 * 1024 ? "met" : "NOT met");
+    return same ? 0 : 1;
+}
