@@ -108,6 +108,9 @@ public:
     explicit TComboInternalLabel(QWidget *Combo) : TCaptionLabel(Combo, QStringLiteral("ComboInternalLabel")) {}
 };
 
+class TSQLConnection;
+class TSimpleDataSet;
+
 class TACombo : public TCustomACombo {
     Q_OBJECT
 public:
@@ -129,6 +132,15 @@ public:
     void SetValues(const QStringList &Value) { tsValues = Value; }
     QString Value() const;
     void SetValue(const QString &Value);
+
+    // Both lists from a query on the connection (texts and values trimmed), or from an
+    // open data set's rows (as they stand). An empty entry first with abValorVazio; then
+    // the first entry chosen and, when given, the default value. True when the list holds
+    // an entry. Database errors leave the lists as step one made them.
+    bool LoadData(TSQLConnection *aoConexao, const QString &asSql, const QString &asFieldText,
+                  const QString &asFieldValue, const QString &asDefaultValue, bool abValorVazio);
+    bool LoadData(TSimpleDataSet *aoDataSet, const QString &asFieldText, const QString &asFieldValue,
+                  const QString &asDefaultValue, bool abValorVazio);
 
 protected:
     bool event(QEvent *Event) override;

@@ -79,6 +79,21 @@ void TApplication::ShowMessage(const QString &message)
     Caixa(QMessageBox::NoIcon, QStringLiteral("MessageBox"), message);
 }
 
+namespace {
+std::atomic<int> gTerminate{0};
+}
+
+void TApplication::Terminate()
+{
+    ++gTerminate;
+    QCoreApplication::quit();
+}
+
+int TApplication::TerminateRequests()
+{
+    return gTerminate.load();
+}
+
 int TApplication::ErrorBoxesShown()
 {
     return gErrorBoxes.load();

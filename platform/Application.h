@@ -27,6 +27,11 @@ public:
     // Number of error boxes shown so far in this process (for tests and diagnostics).
     static int ErrorBoxesShown();
 
+    // Asks the application to end (its event loop returns); counted, so a test without a
+    // running loop sees the request.
+    static void Terminate();
+    static int TerminateRequests();
+
     // The program's main window, on which dialogs may centre; the active window when unset.
     static void SetMainForm(QWidget *form);
     static QWidget *MainForm();

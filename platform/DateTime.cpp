@@ -3,6 +3,7 @@
 #include "Exceptions.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <atomic>
 #include <cmath>
 
@@ -109,6 +110,18 @@ void FixaRelogio(std::optional<TDateTime> agora)
 {
     gAgoraFixo = agora.value_or(0);
     gRelogioFixo = agora.has_value();
+}
+
+std::int64_t RelogioMs()
+{
+    if (gRelogioFixo.load())
+        return std::llround(gAgoraFixo.load() * 86400000.0);
+    static const QElapsedTimer inicio = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return inicio.elapsed();
 }
 
 TDateTime Date()

@@ -37,6 +37,9 @@ TDateTime Now();
 TDateTime Date();
 // Fixes "now" from here on; std::nullopt gives the system's clock back.
 void FixaRelogio(std::optional<TDateTime> agora);
+// Milliseconds for measuring how long something took: a steady count, or the fixed "now"
+// while a test holds the clock (so a test that moves it sets the duration).
+std::int64_t RelogioMs();
 TDateTime FromQDateTime(const QDateTime &value);
 QDateTime ToQDateTime(TDateTime value);
 

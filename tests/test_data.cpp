@@ -461,11 +461,15 @@ private Q_SLOTS:
     }
 };
 
+int RunDataSetTests(int argc, char **argv);
+
 int main(int argc, char **argv)
 {
     TApplication app(argc, argv);
     TestData test;
-    return testsupport::RunSuite(test, argc, argv);
+    int failed = testsupport::RunSuite(test, argc, argv);
+    failed += RunDataSetTests(argc, argv);
+    return failed;
 }
 
 #include "test_data.moc"

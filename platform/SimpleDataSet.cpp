@@ -1,0 +1,443 @@
+#include "SimpleDataSet.h"
+
+#include "CodePage.h"
+#include "DateFormat.h"
+#include "NumberFormat.h"
+#include "RegionalSettings.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTime>
+#include <cmath>
+#include <limits>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+bool Inteiro(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Fracionario(int tipo)
+{
+    return tipo == QMetaType::Double || tipo == QMetaType::Float;
+}
+
+// A number column read at full precision arrives as its exact decimal text ("-12.3400").
+struct Decimal {
+    bool negativo = false;
+    QString inteiros;
+    QString decimais;
+};
+
+std::optional<Decimal> LeDecimal(const QString &texto)
+{
+    Decimal d;
+    QStringView t(texto);
+    if (t.startsWith(u'-') || t.startsWith(u'+')) {
+        d.negativo = t.front() == u'-';
+        t = t.sliced(1);
+    }
+    const qsizetype ponto = t.indexOf(u'.');
+    const QStringView inteiros = ponto < 0 ? t : t.first(ponto);
+    const QStringView decimais = ponto < 0 ? QStringView() : t.sliced(ponto + 1);
+    if (inteiros.isEmpty() && decimais.isEmpty())
+        return std::nullopt;
+    for (QStringView parte : {inteiros, decimais})
+        for (QChar c : parte)
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+    d.inteiros = inteiros.toString();
+    d.decimais = decimais.toString();
+    while (d.inteiros.size() > 1 && d.inteiros.startsWith(u'0'))
+        d.inteiros.remove(0, 1);
+    if (d.inteiros.isEmpty())
+        d.inteiros = u"0"_s;
+    while (d.decimais.endsWith(u'0'))
+        d.decimais.chop(1);
+    if (d.inteiros == u"0"_s && d.decimais.isEmpty())
+        d.negativo = false;
+    return d;
+}
+
+// Ten-thousandths, half away from zero past the fourth decimal.
+std::optional<Currency> DecimalParaCurrency(const Decimal &d)
+{
+    const QString quatro = (d.decimais + u"0000"_s).left(4);
+    bool ok = false;
+    const qint64 inteiro = d.inteiros.toLongLong(&ok);
+    if (!ok || inteiro > std::numeric_limits<qint64>::max() / Currency::Scale - 1)
+        return std::nullopt;
+    qint64 bruto = inteiro * Currency::Scale + quatro.toLongLong();
+    if (d.decimais.size() > 4 && d.decimais.at(4) >= u'5')
+        ++bruto;
+    return Currency::FromRaw(d.negativo ? -bruto : bruto);
+}
+
+} // namespace
+
+// --- TField ---
+
+TField::TField(TSimpleDataSet *dataSet, int index, QString name, QMetaType type)
+    : fDataSet(dataSet), fIndex(index), fName(std::move(name)), fType(type)
+{
+}
+
+const QVariant &TField::Atual() const
+{
+    fDataSet->RequireRow();
+    return fDataSet->fValues.at(static_cast<qsizetype>(fDataSet->fRow) * fDataSet->fColumns + fIndex);
+}
+
+void TField::Grava(const QVariant &value)
+{
+    fDataSet->RequireRow();
+    fDataSet->fValues[static_cast<qsizetype>(fDataSet->fRow) * fDataSet->fColumns + fIndex] = value;
+}
+
+void TField::NaoConverte(const char *tipo) const
+{
+    throw EDatabaseError(u"O campo '%1' não pode ser lido como %2"_s.arg(fName, QString::fromLatin1(tipo)));
+}
+
+bool TField::IsNull() const
+{
+    return Atual().isNull();
+}
+
+QVariant TField::Value() const
+{
+    return Atual();
+}
+
+QString TField::AsString() const
+{
+    const QVariant &v = Atual();
+    if (v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? u"True"_s : u"False"_s;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return plat::FloatToStr(v.toDouble());
+    case QMetaType::QDate:
+        return plat::DateToStr(plat::FromQDateTime(QDateTime(v.toDate(), QTime(0, 0))));
+    case QMetaType::QDateTime:
+        return plat::DateTimeToStr(plat::FromQDateTime(v.toDateTime()));
+    case QMetaType::QTime:
+        return plat::TimeToStr(plat::FromQDateTime(QDateTime(QDate(1899, 12, 30), v.toTime())));
+    case QMetaType::QByteArray:
+        return plat::AnsiToString(v.toByteArray());
+    case QMetaType::QString:
+        if (Fracionario(fType.id()))
+            if (const auto d = LeDecimal(v.toString())) {
+                QString r = (d->negativo ? u"-"_s : QString()) + d->inteiros;
+                if (!d->decimais.isEmpty())
+                    r += plat::DecimalSeparator() + d->decimais;
+                return r;
+            }
+        return v.toString();
+    default:
+        if (Inteiro(v))
+            return v.toString();
+        return v.toString();
+    }
+}
+
+double TField::AsFloat() const
+{
+    const QVariant &v = Atual();
+    if (v.isNull())
+        return 0;
+    if (Inteiro(v) || Fracionario(v.typeId()))
+        return v.toDouble();
+    switch (v.typeId()) {
+    case QMetaType::QString: {
+        if (Fracionario(fType.id()) && LeDecimal(v.toString()))
+            return v.toString().toDouble();
+        return plat::StrToFloat(v.toString());
+    }
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return AsDateTime();
+    default:
+        NaoConverte("número");
+    }
+}
+
+Currency TField::AsCurrency() const
+{
+    const QVariant &v = Atual();
+    if (v.isNull())
+        return Currency{};
+    if (Inteiro(v)) {
+        const qint64 n = v.toLongLong();
+        if (n > std::numeric_limits<qint64>::max() / Currency::Scale ||
+            n < std::numeric_limits<qint64>::min() / Currency::Scale)
+            throw EConvertError(u"Valor fora da faixa de Currency"_s);
+        return Currency::FromRaw(n * Currency::Scale);
+    }
+    if (Fracionario(v.typeId()))
+        return Currency::FromDouble(v.toDouble());
+    if (v.typeId() == QMetaType::QString) {
+        if (Fracionario(fType.id()))
+            if (const auto d = LeDecimal(v.toString())) {
+                if (const auto c = DecimalParaCurrency(*d))
+                    return *c;
+                throw EConvertError(u"Valor fora da faixa de Currency"_s);
+            }
+        return plat::StrToCurr(v.toString());
+    }
+    NaoConverte("valor monetário");
+}
+
+qint64 TField::AsLargeInt() const
+{
+    const QVariant &v = Atual();
+    if (v.isNull())
+        return 0;
+    if (Inteiro(v))
+        return v.toLongLong();
+    const auto arredonda = [this](double d) {
+        // Halves to even, as the classic Round.
+        const double r = std::nearbyint(d);
+        if (!std::isfinite(r) || r >= 9223372036854775808.0 || r < -9223372036854775808.0)
+            throw EConvertError(u"Valor do campo '%1' fora da faixa de inteiros"_s.arg(fName));
+        return static_cast<qint64>(r);
+    };
+    if (Fracionario(v.typeId()))
+        return arredonda(v.toDouble());
+    if (v.typeId() == QMetaType::QString) {
+        if (Fracionario(fType.id()) && LeDecimal(v.toString()))
+            return arredonda(v.toString().toDouble());
+        if (const auto n = plat::TryStrToInt64(v.toString()))
+            return *n;
+        throw EConvertError(u"'%1' não é um valor inteiro válido"_s.arg(v.toString()));
+    }
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? 1 : 0;
+    NaoConverte("inteiro");
+}
+
+int TField::AsInteger() const
+{
+    return static_cast<int>(static_cast<quint32>(static_cast<quint64>(AsLargeInt())));
+}
+
+bool TField::AsBoolean() const
+{
+    const QVariant &v = Atual();
+    if (v.isNull())
+        return false;
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    // SQLite keeps truth values as numbers.
+    if (Inteiro(v))
+        return v.toLongLong() != 0;
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString().trimmed();
+        if (!t.isEmpty() && QStringView(u"TtYySs1").contains(t.front()))
+            return true;
+        if (!t.isEmpty() && QStringView(u"FfNn0").contains(t.front()))
+            return false;
+        throw EConvertError(u"'%1' não é um valor lógico válido"_s.arg(t));
+    }
+    NaoConverte("valor lógico");
+}
+
+TDateTime TField::AsDateTime() const
+{
+    const QVariant &v = Atual();
+    if (v.isNull())
+        return 0;
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return plat::FromQDateTime(QDateTime(v.toDate(), QTime(0, 0)));
+    case QMetaType::QDateTime:
+        return plat::FromQDateTime(v.toDateTime());
+    case QMetaType::QTime:
+        return plat::FromQDateTime(QDateTime(QDate(1899, 12, 30), v.toTime()));
+    case QMetaType::QString: {
+        // SQLite keeps dates as ISO text; a text in the user's format reads too.
+        const QString t = v.toString().trimmed();
+        QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
+        if (!dt.isValid())
+            dt = QDateTime::fromString(t, u"yyyy-MM-dd HH:mm:ss.zzz"_s);
+        if (!dt.isValid())
+            dt = QDateTime::fromString(t, u"yyyy-MM-dd HH:mm:ss"_s);
+        if (!dt.isValid())
+            if (const QDate d = QDate::fromString(t, Qt::ISODate); d.isValid())
+                dt = QDateTime(d, QTime(0, 0));
+        if (dt.isValid())
+            return plat::FromQDateTime(dt);
+        return plat::StrToDateTime(t);
+    }
+    default:
+        if (Inteiro(v) || Fracionario(v.typeId()))
+            return v.toDouble();
+        NaoConverte("data");
+    }
+}
+
+void TField::SetAsString(const QString &value)
+{
+    Grava(value);
+}
+
+void TField::SetAsFloat(double value)
+{
+    Grava(value);
+}
+
+void TField::SetAsCurrency(Currency value)
+{
+    // Kept exact, as the number columns arrive.
+    const qint64 bruto = value.Value;
+    const quint64 absoluto = bruto < 0 ? 0 - static_cast<quint64>(bruto) : static_cast<quint64>(bruto);
+    QString texto = QString::number(absoluto / Currency::Scale) + u'.' +
+                    QString::number(absoluto % Currency::Scale).rightJustified(4, u'0');
+    if (bruto < 0)
+        texto.prepend(u'-');
+    Grava(texto);
+    if (!Fracionario(fType.id()))
+        fType = QMetaType(QMetaType::Double);
+}
+
+void TField::SetAsInteger(qint64 value)
+{
+    Grava(value);
+}
+
+void TField::SetAsBoolean(bool value)
+{
+    Grava(value);
+}
+
+void TField::SetAsDateTime(TDateTime value)
+{
+    Grava(plat::ToQDateTime(value));
+}
+
+void TField::Clear()
+{
+    Grava(QVariant(fType));
+}
+
+// --- TSimpleDataSet ---
+
+TSimpleDataSet::TSimpleDataSet(QObject *AOwner) : fOwner(AOwner) {}
+
+TSimpleDataSet::~TSimpleDataSet() = default;
+
+void TSimpleDataSet::Open()
+{
+    Close();
+    if (!fConnection)
+        throw EDatabaseError(u"O conjunto de dados não tem conexão"_s);
+    QSqlQuery query(fConnection->Database());
+    query.setForwardOnly(true);
+    // Numbers with decimals come as their exact text, never through a double.
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!query.exec(CommandText))
+        throw EDatabaseError(TSQLConnection::ErrorText(query.lastError()));
+    const QSqlRecord registro = query.record();
+    const int colunas = registro.count();
+    std::vector<std::unique_ptr<TField>> campos;
+    QHash<QString, int> porNome;
+    for (int i = 0; i < colunas; ++i) {
+        const QSqlField f = registro.field(i);
+        campos.push_back(std::make_unique<TField>(this, i, f.name(), f.metaType()));
+        porNome.insert(f.name().toCaseFolded(), i); // a later duplicate never hides the first
+    }
+    QList<QVariant> valores;
+    while (query.next())
+        for (int i = 0; i < colunas; ++i)
+            valores.append(query.value(i));
+    if (query.lastError().isValid())
+        throw EDatabaseError(TSQLConnection::ErrorText(query.lastError()));
+    fValues = std::move(valores);
+    fFields = std::move(campos);
+    fByName = std::move(porNome);
+    fColumns = colunas;
+    fRow = 0;
+    fActive = true;
+}
+
+void TSimpleDataSet::Close()
+{
+    fActive = false;
+    fValues.clear();
+    fFields.clear();
+    fByName.clear();
+    fColumns = 0;
+    fRow = 0;
+}
+
+int TSimpleDataSet::RecordCount() const
+{
+    return fActive && fColumns > 0 ? static_cast<int>(fValues.size() / fColumns) : 0;
+}
+
+void TSimpleDataSet::First()
+{
+    fRow = 0;
+}
+
+void TSimpleDataSet::Next()
+{
+    if (fRow < RecordCount())
+        ++fRow;
+}
+
+bool TSimpleDataSet::Eof() const
+{
+    return fRow >= RecordCount();
+}
+
+void TSimpleDataSet::RequireRow() const
+{
+    if (!fActive)
+        throw EDatabaseError(u"O conjunto de dados está fechado"_s);
+    if (fRow >= RecordCount())
+        throw EDatabaseError(u"O conjunto de dados não tem registro atual"_s);
+}
+
+TField &TSimpleDataSet::Fields(int index)
+{
+    if (index < 0 || index >= FieldCount())
+        throw EDatabaseError(u"Campo de número %1 não existe"_s.arg(index));
+    return *fFields[static_cast<std::size_t>(index)];
+}
+
+TField *TSimpleDataSet::FindField(const QString &name)
+{
+    const auto it = fByName.constFind(name.toCaseFolded());
+    return it == fByName.cend() ? nullptr : fFields[static_cast<std::size_t>(*it)].get();
+}
+
+TField &TSimpleDataSet::FieldByName(const QString &name)
+{
+    if (TField *f = FindField(name))
+        return *f;
+    throw EDatabaseError(u"Campo '%1' não encontrado"_s.arg(name));
+}

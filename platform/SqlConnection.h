@@ -1,0 +1,57 @@
+#pragma once
+// The database connection the query data set stands on: a Qt SQL connection of its own
+// (driver, host, port, database, user, password). SQLite ("QSQLITE", a file) is the
+// embedded default; PostgreSQL ("QPSQL") is the server. Errors raise EDatabaseError with
+// the database's own text; the password never appears in any text.
+
+#include "Exceptions.h"
+
+#include <QString>
+
+class QSqlDatabase;
+class QSqlError;
+
+class EDatabaseError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class TSQLConnection {
+public:
+    explicit TSQLConnection(const QString &driverName = QStringLiteral("QSQLITE"));
+    ~TSQLConnection();
+    TSQLConnection(const TSQLConnection &) = delete;
+    TSQLConnection &operator=(const TSQLConnection &) = delete;
+
+    QString DriverName;
+    QString HostName;
+    int Port = -1; // the driver's default
+    QString DatabaseName;
+    QString UserName;
+    QString Password;
+    // Driver options ("connect_timeout=5" for PostgreSQL, "QSQLITE_BUSY_TIMEOUT=..." ...).
+    QString ConnectOptions;
+
+    // Connects with the fields above; raises EDatabaseError when the database refuses.
+    void Open();
+    void Close();
+    bool Connected() const;
+
+    // Runs the text as it stands, every statement of it, on the connection (opened when
+    // closed). Raises EDatabaseError when any statement fails; on PostgreSQL a failed text
+    // is rolled back whole.
+    void ExecuteDirect(const QString &sql);
+
+    // The server process of this connection (PostgreSQL), 0 elsewhere: lets a second
+    // connection cancel what this one runs.
+    qint64 BackendPid();
+
+    // The Qt connection, opened when closed (for the data set).
+    QSqlDatabase Database();
+
+    // The message of a Qt SQL error as the database gave it.
+    static QString ErrorText(const QSqlError &error);
+
+private:
+    QString fName; // the Qt connection's unique name
+};
