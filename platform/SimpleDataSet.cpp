@@ -102,16 +102,16 @@ TField::TField(TSimpleDataSet *dataSet, int index, QString name, QMetaType type)
 {
 }
 
-const QVariant &TField::Atual() const
+QVariant TField::Atual() const
 {
     fDataSet->RequireRow();
-    return fDataSet->fValues.at(static_cast<qsizetype>(fDataSet->fRow) * fDataSet->fColumns + fIndex);
+    return fDataSet->fColunas[static_cast<std::size_t>(fIndex)].Valor(fDataSet->fRow);
 }
 
 void TField::Grava(const QVariant &value)
 {
     fDataSet->RequireRow();
-    fDataSet->fValues[static_cast<qsizetype>(fDataSet->fRow) * fDataSet->fColumns + fIndex] = value;
+    fDataSet->fColunas[static_cast<std::size_t>(fIndex)].Poe(fDataSet->fRow, value);
 }
 
 void TField::NaoConverte(const char *tipo) const
@@ -121,7 +121,8 @@ void TField::NaoConverte(const char *tipo) const
 
 bool TField::IsNull() const
 {
-    return Atual().isNull();
+    fDataSet->RequireRow();
+    return fDataSet->fColunas[static_cast<std::size_t>(fIndex)].Nulo(fDataSet->fRow);
 }
 
 QVariant TField::Value() const
@@ -131,7 +132,7 @@ QVariant TField::Value() const
 
 QString TField::AsString() const
 {
-    const QVariant &v = Atual();
+    const QVariant v = Atual();
     if (v.isNull())
         return {};
     switch (v.typeId()) {
@@ -166,7 +167,7 @@ QString TField::AsString() const
 
 double TField::AsFloat() const
 {
-    const QVariant &v = Atual();
+    const QVariant v = Atual();
     if (v.isNull())
         return 0;
     if (Inteiro(v) || Fracionario(v.typeId()))
@@ -187,7 +188,7 @@ double TField::AsFloat() const
 
 Currency TField::AsCurrency() const
 {
-    const QVariant &v = Atual();
+    const QVariant v = Atual();
     if (v.isNull())
         return Currency{};
     if (Inteiro(v)) {
@@ -213,7 +214,7 @@ Currency TField::AsCurrency() const
 
 qint64 TField::AsLargeInt() const
 {
-    const QVariant &v = Atual();
+    const QVariant v = Atual();
     if (v.isNull())
         return 0;
     if (Inteiro(v))
@@ -246,7 +247,7 @@ int TField::AsInteger() const
 
 bool TField::AsBoolean() const
 {
-    const QVariant &v = Atual();
+    const QVariant v = Atual();
     if (v.isNull())
         return false;
     if (v.typeId() == QMetaType::Bool)
@@ -267,7 +268,7 @@ bool TField::AsBoolean() const
 
 TDateTime TField::AsDateTime() const
 {
-    const QVariant &v = Atual();
+    const QVariant v = Atual();
     if (v.isNull())
         return 0;
     switch (v.typeId()) {
@@ -369,16 +370,21 @@ void TSimpleDataSet::Open()
         campos.push_back(std::make_unique<TField>(this, i, f.name(), f.metaType()));
         porNome.insert(f.name().toCaseFolded(), i); // a later duplicate never hides the first
     }
-    QList<QVariant> valores;
-    while (query.next())
+    std::vector<TColunaDados> valores(static_cast<std::size_t>(colunas));
+    int linhas = 0;
+    while (query.next()) {
         for (int i = 0; i < colunas; ++i)
-            valores.append(query.value(i));
+            valores[static_cast<std::size_t>(i)].Acrescenta(query.value(i));
+        ++linhas;
+    }
     if (query.lastError().isValid())
         throw EDatabaseError(TSQLConnection::ErrorText(query.lastError()));
-    fValues = std::move(valores);
+    for (TColunaDados &c : valores)
+        c.Ajusta();
+    fColunas = std::move(valores);
     fFields = std::move(campos);
     fByName = std::move(porNome);
-    fColumns = colunas;
+    fRows = linhas;
     fRow = 0;
     fActive = true;
 }
@@ -386,16 +392,16 @@ void TSimpleDataSet::Open()
 void TSimpleDataSet::Close()
 {
     fActive = false;
-    fValues.clear();
+    fColunas.clear();
     fFields.clear();
     fByName.clear();
-    fColumns = 0;
+    fRows = 0;
     fRow = 0;
 }
 
 int TSimpleDataSet::RecordCount() const
 {
-    return fActive && fColumns > 0 ? static_cast<int>(fValues.size() / fColumns) : 0;
+    return fActive ? fRows : 0;
 }
 
 void TSimpleDataSet::First()

@@ -3,6 +3,7 @@
 // (forward-only), kept in memory, walked row by row, fields reachable by name (without
 // regard to case) and by position, read and written through the classic conversions.
 
+#include "ColunaDados.h"
 #include "Currency.h"
 #include "DateTime.h"
 #include "SqlConnection.h"
@@ -51,7 +52,7 @@ public:
 
 private:
     [[noreturn]] void NaoConverte(const char *tipo) const;
-    const QVariant &Atual() const;
+    QVariant Atual() const;
     void Grava(const QVariant &value);
 
     TSimpleDataSet *fDataSet;
@@ -107,10 +108,10 @@ private:
     QObject *fOwner;
     TSQLConnection *fConnection = nullptr;
     bool fActive = false;
-    int fColumns = 0;
+    int fRows = 0;
     int fRow = 0;
     int fDisabled = 0;
-    QList<QVariant> fValues; // row after row
+    std::vector<TColunaDados> fColunas;
     std::vector<std::unique_ptr<TField>> fFields;
     QHash<QString, int> fByName; // case-folded name -> position
 };
