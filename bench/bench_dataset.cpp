@@ -54,7 +54,8 @@ Result Measure(TSQLConnection &conexao, const std::function<double()> &client)
     Result r;
     const QString sql = u"select * from bench order by id"_s;
     std::vector<double> pf, of, pb, ob, ot;
-    for (int round = 0; round < 3; ++round) {
+    // Alternating which goes first, so neither always finds the server's caches warm.
+    const auto plain = [&] {
         {
             // The plain loop keeps what it read, as a program would.
             QElapsedTimer t;
@@ -90,6 +91,8 @@ Result Measure(TSQLConnection &conexao, const std::function<double()> &client)
             if (n == 0)
                 std::puts("no values?");
         }
+    };
+    const auto ours = [&] {
         {
             const std::size_t antes = HeapInUse();
             QElapsedTimer t;
@@ -113,6 +116,15 @@ Result Measure(TSQLConnection &conexao, const std::function<double()> &client)
             ot.push_back(Ms(t));
             if (n == 0 || chars == 0)
                 std::puts("no values?");
+        }
+    };
+    for (int round = 0; round < 5; ++round) {
+        if (round % 2 == 0) {
+            plain();
+            ours();
+        } else {
+            ours();
+            plain();
         }
     }
     r.plainFetch = Median(pf);
@@ -139,7 +151,7 @@ void Print(const char *name, const Result &r)
     const double fetch = r.ourFetch / r.plainFetch;
     const double byName = r.ourByName / r.plainByName;
     const double memory = r.ourMb / r.rawMb;
-    std::printf("%s, %d rows x 8 columns (medians of 3)\n", name, kRows);
+    std::printf("%s, %d rows x 8 columns (medians of 5)\n", name, kRows);
     std::printf("  fetch:   plain QSqlQuery loop %8.1f ms   TdbxDataSet.Select %8.1f ms   ratio %.2f (goal 1.3)\n",
                 r.plainFetch, r.ourFetch, fetch);
     std::printf("  by name: plain query.value(name) %6.1f ms   FieldByName %8.1f ms   ratio %.2f (goal 2)\n",
