@@ -31,7 +31,7 @@ QString PortDevice(const QString &portName, QLatin1StringView kind)
     const int n = portName.mid(kind.size()).toInt(&ok);
     if (!ok || n < 1)
         return {};
-    return QStringLiteral("\\\\.\\") + kind + QString::number(n);
+    return QStringLiteral("\\\\.\\") + QString(kind) + QString::number(n);
 }
 
 } // namespace
