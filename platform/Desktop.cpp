@@ -1,5 +1,7 @@
 #include "Desktop.h"
 
+#include <QGuiApplication>
+
 #include <QApplication>
 #include <atomic>
 
@@ -73,6 +75,20 @@ TBip LastBip()
 int BeepCount()
 {
     return gBeeps.load();
+}
+
+TCursorEspera::TCursorEspera()
+{
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        fAtivo = true;
+    }
+}
+
+TCursorEspera::~TCursorEspera()
+{
+    if (fAtivo)
+        QGuiApplication::restoreOverrideCursor();
 }
 
 } // namespace plat

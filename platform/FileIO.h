@@ -52,6 +52,11 @@ bool CreatePrivateFolder(const QString &nativePath, const QString &shownPath);
 // Creates a new file with these bytes; false when the name exists already (a link
 // included, which is never followed). Raises EFCreateError or EInOutError.
 bool CreateNewFile(const QString &nativePath, const QString &shownPath, QByteArrayView bytes);
+// The same with the content handed out piece by piece; a failure on the way removes the
+// new file, so no piece of it is left under the name. Not synced: there is no old
+// content to protect.
+bool CreateNewFile(const QString &nativePath, const QString &shownPath,
+                   const std::function<void(const ByteSink &)> &produce);
 
 // Renames a file without ever replacing another; false with the system's cause in `why`.
 bool RenameNoReplace(const QString &fromNativePath, const QString &toNativePath, QString *why = nullptr);

@@ -371,7 +371,8 @@ bool CreatePrivateFolder(const QString &nativePath, const QString &shownPath)
     throw EFCreateError(u"Não foi possível criar a pasta %1: %2"_s.arg(shownPath, Motivo(errno)), shownPath);
 }
 
-bool CreateNewFile(const QString &nativePath, const QString &shownPath, QByteArrayView bytes)
+bool CreateNewFile(const QString &nativePath, const QString &shownPath,
+                   const std::function<void(const ByteSink &)> &produce)
 {
     const QByteArray nome = QFile::encodeName(nativePath);
     Descritor fd(::open(nome.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
@@ -380,14 +381,20 @@ bool CreateNewFile(const QString &nativePath, const QString &shownPath, QByteArr
             return false;
         FalhaAoCriar(shownPath, Motivo(errno));
     }
-    int e = GravaTudo(fd.get(), bytes.data(), static_cast<std::size_t>(bytes.size()));
-    if (e == 0)
-        e = fd.Fecha();
-    if (e != 0) {
-        ::unlink(nome.constData());
+    RemoveAoSair remove{nome};
+    produce([&fd, &shownPath](QByteArrayView parte) {
+        if (const int e = GravaTudo(fd.get(), parte.data(), static_cast<std::size_t>(parte.size())))
+            FalhaAoGravar(shownPath, Motivo(e));
+    });
+    if (const int e = fd.Fecha())
         FalhaAoGravar(shownPath, Motivo(e));
-    }
+    remove.ativo = false;
     return true;
+}
+
+bool CreateNewFile(const QString &nativePath, const QString &shownPath, QByteArrayView bytes)
+{
+    return CreateNewFile(nativePath, shownPath, [bytes](const ByteSink &grava) { grava(bytes); });
 }
 
 bool RenameNoReplace(const QString &fromNativePath, const QString &toNativePath, QString *why)

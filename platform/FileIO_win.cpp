@@ -146,12 +146,19 @@ struct RemoveAoSair {
 // What `produce` hands out, written and flushed to the disk; the handle is closed.
 void GravaProduzido(Handle &h, const QString &shown, const std::function<void(const ByteSink &)> &produce)
 {
-    produce([&h, &shown](QByteArrayView parte) {
-        if (const DWORD e = GravaTudo(h.get(), parte.data(), parte.size()))
-            FalhaAoGravar(shown, e);
-    });
-    if (!::FlushFileBuffers(h.get()))
-        FalhaAoGravar(shown, ::GetLastError());
+    // Closed on failure too, so the caller can remove the new file (an open file
+    // without shared deletion cannot go).
+    try {
+        produce([&h, &shown](QByteArrayView parte) {
+            if (const DWORD e = GravaTudo(h.get(), parte.data(), parte.size()))
+                FalhaAoGravar(shown, e);
+        });
+        if (!::FlushFileBuffers(h.get()))
+            FalhaAoGravar(shown, ::GetLastError());
+    } catch (...) {
+        h.Fecha();
+        throw;
+    }
     if (const DWORD e = h.Fecha())
         FalhaAoGravar(shown, e);
 }
@@ -294,7 +301,8 @@ bool CreatePrivateFolder(const QString &nativePath, const QString &shownPath)
                         shownPath);
 }
 
-bool CreateNewFile(const QString &nativePath, const QString &shownPath, QByteArrayView bytes)
+bool CreateNewFile(const QString &nativePath, const QString &shownPath,
+                   const std::function<void(const ByteSink &)> &produce)
 {
     const QString nome = QDir::toNativeSeparators(nativePath);
     Handle h(::CreateFileW(W(nome), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -305,15 +313,27 @@ bool CreateNewFile(const QString &nativePath, const QString &shownPath, QByteArr
             return false;
         FalhaAoCriar(shownPath, SystemErrorText(static_cast<int>(e)));
     }
-    DWORD e = GravaTudo(h.get(), bytes.data(), bytes.size());
-    if (e == 0)
-        e = h.Fecha();
-    if (e != 0) {
+    // Closed before it is removed: an open file without shared deletion cannot go.
+    try {
+        produce([&h, &shownPath](QByteArrayView parte) {
+            if (const DWORD e = GravaTudo(h.get(), parte.data(), parte.size()))
+                FalhaAoGravar(shownPath, e);
+        });
+    } catch (...) {
         h.Fecha();
+        ::DeleteFileW(W(nome));
+        throw;
+    }
+    if (const DWORD e = h.Fecha()) {
         ::DeleteFileW(W(nome));
         FalhaAoGravar(shownPath, e);
     }
     return true;
+}
+
+bool CreateNewFile(const QString &nativePath, const QString &shownPath, QByteArrayView bytes)
+{
+    return CreateNewFile(nativePath, shownPath, [bytes](const ByteSink &grava) { grava(bytes); });
 }
 
 bool RenameNoReplace(const QString &fromNativePath, const QString &toNativePath, QString *why)

@@ -1,0 +1,290 @@
+// TZip against real archives made and checked with the zip/unzip tools and crafted with
+// libzip at test time: the forms, masks, overwrite rules, hostile entries, damaged and
+// encrypted archives, legacy names; all in the run's own prefix.
+
+#include "Application.h"
+#include "FileMask.h"
+#include "Paths.h"
+#include "ZipUnit.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <zip.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString Nativo(const QString &windows)
+{
+    return plat::ToNativePath(windows);
+}
+
+void Grava(const QString &windows, const QByteArray &bytes)
+{
+    const QString n = Nativo(windows);
+    QDir().mkpath(QFileInfo(n).absolutePath());
+    QFile f(n);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray Le(const QString &windows)
+{
+    QFile f(Nativo(windows));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(ausente)");
+}
+
+// Runs a tool in a folder; its standard output.
+QString Roda(const QString &programa, const QStringList &args, const QString &pasta = QString(), int *codigo = nullptr)
+{
+    QProcess p;
+    if (!pasta.isEmpty())
+        p.setWorkingDirectory(pasta);
+    p.start(programa, args);
+    p.waitForFinished(60000);
+    if (codigo)
+        *codigo = p.exitCode();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// An archive written entry by entry with libzip, names as raw bytes (no UTF-8 flag).
+bool Artesanal(const QString &nativo, const QList<QPair<QByteArray, QByteArray>> &entradas)
+{
+    int erro = 0;
+    zip_t *za = zip_open(QFile::encodeName(nativo).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
+    if (!za)
+        return false;
+    for (const auto &[nome, dados] : entradas) {
+        char *copia = static_cast<char *>(malloc(static_cast<size_t>(std::max<qsizetype>(dados.size(), 1))));
+        memcpy(copia, dados.constData(), static_cast<size_t>(dados.size()));
+        zip_source_t *s = zip_source_buffer(za, copia, static_cast<zip_uint64_t>(dados.size()), 1);
+        if (!s || zip_file_add(za, nome.constData(), s, ZIP_FL_ENC_CP437) < 0) {
+            zip_discard(za);
+            return false;
+        }
+    }
+    return zip_close(za) == 0;
+}
+
+} // namespace
+
+class TestTransfer : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        testsupport::VerifyRegisteredRun();
+        for (const char *ferramenta : {"zip", "unzip"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(ferramenta)).isEmpty())
+                QFAIL(qPrintable(u"the %1 tool is missing (scripts/packages.txt installs it)"_s.arg(
+                    QString::fromLatin1(ferramenta))));
+    }
+
+    void mascaras_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("mascara");
+        QTest::addColumn<bool>("casa");
+        QTest::newRow("case-blind extension") << u"Nota.XML"_s << u"*.xml"_s << true;
+        QTest::newRow("one character") << u"a.txt"_s << u"?.txt"_s << true;
+        QTest::newRow("one character, not two") << u"ab.txt"_s << u"?.txt"_s << false;
+        QTest::newRow("a range") << u"x7.log"_s << u"x[0-9].log"_s << true;
+        QTest::newRow("a complement") << u"xa.log"_s << u"x[!a].log"_s << false;
+        QTest::newRow("a set with letters") << u"xB.log"_s << u"x[abc].log"_s << true;
+        QTest::newRow("stars around") << u"abc"_s << u"a*b*c"_s << true;
+        QTest::newRow("star needs the end") << u"abcd"_s << u"a*c"_s << false;
+        QTest::newRow("nothing and a star") << QString() << u"*"_s << true;
+        QTest::newRow("accents, either case") << u"ação.txt"_s << u"AÇÃO.*"_s << true;
+        QTest::newRow("folder in the name") << u"sub/a.xml"_s << u"*.xml"_s << true;
+        QTest::newRow("exact") << u"leia"_s << u"LEIA"_s << true;
+    }
+    void mascaras()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QString, mascara);
+        QFETCH(bool, casa);
+        QCOMPARE(plat::MatchesMask(nome, mascara), casa);
+    }
+
+    void compactar()
+    {
+        Grava(u"C:\\a\\x.txt"_s, "conteúdo x");
+        Grava(u"C:\\b\\1.log"_s, QByteArray(100000, 'l'));
+        Grava(u"C:\\b\\2.LOG"_s, "dois");
+        Grava(u"C:\\b\\.oculto.log"_s, "oculto");
+        Grava(u"C:\\b\\ação.log"_s, "acentos");
+        QVERIFY(QDir().mkpath(Nativo(u"C:\\b\\pasta.log"_s)));
+        QStringList mensagens;
+        int ultimo = -1;
+        const QString zip = u"C:\\z\\arq.zip"_s;
+        QVERIFY(QDir().mkpath(Nativo(u"C:\\z"_s)));
+        QVERIFY(TZip::Compactar(
+            QStringList{u"C:\\a\\x.txt"_s, u"C:\\b\\*.log"_s}, zip,
+            [&ultimo](void *, const QString &, const TZipEntryHeader &, int p) { ultimo = p; },
+            [&mensagens](const QString &m) { mensagens << m; }));
+        QCOMPARE(mensagens, (QStringList{u"C:\\a\\x.txt"_s, u"C:\\b\\*.log"_s}));
+        QCOMPARE(ultimo, 100);
+        // Bare names, the hidden file and the folder left out, the name in UTF-8; the
+        // archive checks out with the standard tool.
+        QStringList nomes = Roda(u"unzip"_s, {u"-Z1"_s, Nativo(zip)}).split(u'\n', Qt::SkipEmptyParts);
+        nomes.sort();
+        QCOMPARE(nomes, (QStringList{u"1.log"_s, u"2.LOG"_s, u"ação.log"_s, u"x.txt"_s}));
+        int codigo = -1;
+        Roda(u"unzip"_s, {u"-tq"_s, Nativo(zip)}, QString(), &codigo);
+        QCOMPARE(codigo, 0);
+        QVERIFY(Roda(u"unzip"_s, {u"-v"_s, Nativo(zip)}).contains(u"Defl:N"_s));
+
+        // Adding keeps what was there; without it the archive is replaced.
+        Grava(u"C:\\a\\y.txt"_s, "y");
+        QVERIFY(TZip::Compactar(u"C:\\a\\y.txt"_s, zip, {}, {}, true));
+        QCOMPARE(Roda(u"unzip"_s, {u"-Z1"_s, Nativo(zip)}).split(u'\n', Qt::SkipEmptyParts).size(), 5);
+        QVERIFY(TZip::Compactar(u"C:\\a\\y.txt"_s, zip, {}, {}, false));
+        QCOMPARE(Roda(u"unzip"_s, {u"-Z1"_s, Nativo(zip)}).trimmed(), u"y.txt"_s);
+
+        // Nothing found, an empty list, a missing file: False, and the archive untouched.
+        const QByteArray antes = Le(zip);
+        QVERIFY(!TZip::Compactar(u"C:\\a\\*.nada"_s, u"C:\\z\\novo.zip"_s));
+        QVERIFY(!QFileInfo::exists(Nativo(u"C:\\z\\novo.zip"_s)));
+        QVERIFY(!TZip::Compactar(QStringList{}, zip));
+        QVERIFY(!TZip::Compactar(QStringList{u"C:\\a\\x.txt"_s, u"C:\\a\\falta.txt"_s}, zip));
+        QCOMPARE(Le(zip), antes);
+        // The archive's name is a folder.
+        QVERIFY(!TZip::Compactar(u"C:\\a\\x.txt"_s, u"C:\\z"_s));
+    }
+
+    void descompactar()
+    {
+        // An archive made by the zip tool, with a folder entry.
+        const QString origem = Nativo(u"C:\\orig"_s);
+        Grava(u"C:\\orig\\nota.txt"_s, "nota");
+        Grava(u"C:\\orig\\sub\\item.xml"_s, "<a/>");
+        int codigo = -1;
+        Roda(u"zip"_s, {u"-q"_s, u"-r"_s, Nativo(u"C:\\pacote.zip"_s), u"nota.txt"_s, u"sub"_s}, origem, &codigo);
+        QCOMPARE(codigo, 0);
+
+        QStringList mensagens;
+        QVERIFY(TZip::Descompactar(u"C:\\pacote.zip"_s, u"C:\\dest\\"_s, true, {},
+                                   [&mensagens](const QString &m) { mensagens << m; }));
+        QCOMPARE(mensagens, (QStringList{u"C:\\dest\\nota.txt"_s, u"C:\\dest\\sub\\"_s, u"C:\\dest\\sub\\item.xml"_s}));
+        QCOMPARE(Le(u"C:\\dest\\sub\\item.xml"_s), QByteArray("<a/>"));
+
+        // Without Overwrite an existing target is left alone, and the call still succeeds;
+        // with a list, only what was extracted counts.
+        Grava(u"C:\\dest\\nota.txt"_s, "minha");
+        QVERIFY(TZip::Descompactar(u"C:\\pacote.zip"_s, u"C:\\dest\\"_s, false));
+        QCOMPARE(Le(u"C:\\dest\\nota.txt"_s), QByteArray("minha"));
+        QStringList nomes;
+        QVERIFY(
+            !TZip::DescompactarERetornarNomes(u"C:\\pacote.zip"_s, u"C:\\dest\\"_s, false, {}, {}, QString(), &nomes));
+        QVERIFY(nomes.isEmpty());
+        QVERIFY(QFile::remove(Nativo(u"C:\\dest\\sub\\item.xml"_s)));
+        QVERIFY(
+            TZip::DescompactarERetornarNomes(u"C:\\pacote.zip"_s, u"C:\\dest\\"_s, false, {}, {}, QString(), &nomes));
+        QCOMPARE(nomes, QStringList{u"C:\\dest\\sub\\item.xml"_s});
+        QCOMPARE(Le(u"C:\\dest\\nota.txt"_s), QByteArray("minha"));
+
+        // Masks choose entries; a mask that takes nothing gives False and an empty list.
+        QVERIFY(TZip::DescompactarRetornarNomes(u"C:\\pacote.zip"_s, u"C:\\so\\"_s, u"*.XML"_s, nomes));
+        QCOMPARE(nomes, QStringList{u"C:\\so\\sub\\item.xml"_s});
+        QVERIFY(!TZip::DescompactarRetornarNomes(u"C:\\pacote.zip"_s, u"C:\\so\\"_s, u"*.pdf"_s, nomes));
+        QVERIFY(nomes.isEmpty());
+        QString nome = u"lixo"_s;
+        QVERIFY(TZip::DescompactarRetornarNome(u"C:\\pacote.zip"_s, u"C:\\um\\"_s, u"*.txt"_s, nome));
+        QCOMPARE(nome, u"C:\\um\\nota.txt"_s);
+        QVERIFY(!TZip::DescompactarRetornarNome(u"C:\\pacote.zip"_s, u"C:\\um\\"_s, u"*.pdf"_s, nome));
+        QCOMPARE(nome, QString());
+    }
+
+    void entradasHostis_data()
+    {
+        QTest::addColumn<QByteArray>("nome");
+        QTest::newRow("parent folder") << QByteArray("../fora.txt");
+        QTest::newRow("parent deeper") << QByteArray("a/../../fora.txt");
+        QTest::newRow("backslashes") << QByteArray("..\\fora.txt");
+        QTest::newRow("absolute") << QByteArray("/tmp/fora.txt");
+        QTest::newRow("a drive") << QByteArray("C:fora.txt");
+    }
+    void entradasHostis()
+    {
+        QFETCH(QByteArray, nome);
+        const QString zip = Nativo(u"C:\\hostil.zip"_s);
+        QVERIFY(Artesanal(zip, {{"boa.txt", "boa"}, {nome, "fora"}}));
+        QDir(Nativo(u"C:\\alvo"_s)).removeRecursively();
+        QVERIFY(QDir().mkpath(Nativo(u"C:\\alvo\\dentro"_s)));
+        QVERIFY(!TZip::Descompactar(u"C:\\hostil.zip"_s, u"C:\\alvo\\dentro\\"_s));
+        // Nothing written at all: not the good entry, nothing beside or above.
+        QCOMPARE(QDir(Nativo(u"C:\\alvo\\dentro"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(QDir(Nativo(u"C:\\alvo"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{u"dentro"_s});
+        QVERIFY(!QFileInfo::exists(u"/tmp/fora.txt"_s));
+    }
+
+    void arquivosDanificados()
+    {
+        const QString bom = Nativo(u"C:\\bom.zip"_s);
+        const QByteArray dados = QByteArray("linha de texto repetida\n").repeated(5000);
+        QVERIFY(Artesanal(bom, {{"a.txt", dados}, {"b.txt", "b"}}));
+        QFile f(bom);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray inteiro = f.readAll();
+        f.close();
+
+        // Truncated.
+        Grava(u"C:\\cortado.zip"_s, inteiro.left(inteiro.size() / 2));
+        QVERIFY(!TZip::Descompactar(u"C:\\cortado.zip"_s, u"C:\\x1\\"_s));
+        // A byte flipped inside the compressed data: the checksum fails, and the file that
+        // was at the target stays whole.
+        QByteArray virado = inteiro;
+        virado[200] = static_cast<char>(virado[200] ^ 0x55);
+        Grava(u"C:\\virado.zip"_s, virado);
+        Grava(u"C:\\x2\\a.txt"_s, "original");
+        QVERIFY(!TZip::Descompactar(u"C:\\virado.zip"_s, u"C:\\x2\\"_s, true));
+        QCOMPARE(Le(u"C:\\x2\\a.txt"_s), QByteArray("original"));
+        QCOMPARE(QDir(Nativo(u"C:\\x2"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{u"a.txt"_s});
+        // Encrypted, empty, a folder, not an archive, missing.
+        Grava(u"C:\\seg\\s.txt"_s, "segredo");
+        int codigo = -1;
+        Roda(u"zip"_s, {u"-q"_s, u"-P"_s, u"senha"_s, Nativo(u"C:\\cifrado.zip"_s), u"s.txt"_s}, Nativo(u"C:\\seg"_s),
+             &codigo);
+        QCOMPARE(codigo, 0);
+        QVERIFY(!TZip::Descompactar(u"C:\\cifrado.zip"_s, u"C:\\x3\\"_s));
+        QVERIFY(!QFileInfo::exists(Nativo(u"C:\\x3\\s.txt"_s)));
+        Grava(u"C:\\vazio.zip"_s, QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
+        QVERIFY(TZip::Descompactar(u"C:\\vazio.zip"_s, u"C:\\x4\\"_s));
+        QStringList nomes;
+        QVERIFY(!TZip::DescompactarRetornarNomes(u"C:\\vazio.zip"_s, u"C:\\x4\\"_s, QString(), nomes));
+        QVERIFY(!TZip::Descompactar(u"C:\\x2"_s, u"C:\\x5\\"_s));
+        Grava(u"C:\\texto.zip"_s, "isto não é um zip");
+        QVERIFY(!TZip::Descompactar(u"C:\\texto.zip"_s, u"C:\\x5\\"_s));
+        QVERIFY(!TZip::Descompactar(u"C:\\falta.zip"_s, u"C:\\x5\\"_s));
+    }
+
+    void nomesLegados()
+    {
+        // Written by an old Windows tool: code page 850 bytes without the UTF-8 flag.
+        const QString zip = Nativo(u"C:\\legado.zip"_s);
+        QVERIFY(Artesanal(zip, {{QByteArray("a\x87\xc6o.txt"), "acentos"}, {QByteArray("Jo\xc6o.txt"), "j"}}));
+        QStringList nomes;
+        QVERIFY(TZip::DescompactarRetornarNomes(u"C:\\legado.zip"_s, u"C:\\leg\\"_s, QString(), nomes));
+        QCOMPARE(nomes, (QStringList{u"C:\\leg\\ação.txt"_s, u"C:\\leg\\João.txt"_s}));
+        QCOMPARE(Le(u"C:\\leg\\ação.txt"_s), QByteArray("acentos"));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    TApplication app(argc, argv);
+    TestTransfer t;
+    return testsupport::RunSuite(t, argc, argv);
+}
+
+#include "test_transfer.moc"

@@ -1,0 +1,161 @@
+#include "ZipUnit.h"
+
+#include "Desktop.h"
+#include "Exceptions.h"
+#include "FileIO.h"
+#include "FileMask.h"
+#include "Paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+bool TemMascara(const QString &texto)
+{
+    return texto.contains(u'*') || texto.contains(u'?');
+}
+
+QStringList ArquivosDaMascara(const QString &mascara)
+{
+    const plat::TCursorEspera espera;
+    return plat::FindFiles(mascara);
+}
+
+bool Existe(const QString &caminho)
+{
+    try {
+        const QFileInfo info(plat::ToNativePath(caminho));
+        return info.exists() || info.isSymLink();
+    } catch (const EPathMappingError &) {
+        return false;
+    }
+}
+
+} // namespace
+
+bool TZip::NomeSeguro(const QString &EntryName)
+{
+    if (EntryName.isEmpty() || EntryName.startsWith(u'/') || EntryName.startsWith(u'\\') || EntryName.contains(u':'))
+        return false;
+    const QStringList partes = QString(EntryName).replace(u'\\', u'/').split(u'/');
+    return !partes.contains(u".."_s);
+}
+
+bool TZip::Compactar(const QString &NomeArquivoParaCompactarAceitaMascara, const QString &NomeArquivoZip,
+                     const TZipProgressEvent &GaugeCallBack, const TOnMensagemEvent &MensagemCallBack, bool isAdicionar)
+{
+    const QStringList arquivos = ArquivosDaMascara(NomeArquivoParaCompactarAceitaMascara);
+    if (arquivos.isEmpty())
+        return false;
+    return Compactar(arquivos, NomeArquivoZip, GaugeCallBack, MensagemCallBack, isAdicionar);
+}
+
+bool TZip::Compactar(const QStringList &ListaArquivos, const QString &NomeArquivoZip,
+                     const TZipProgressEvent &GaugeCallBack, const TOnMensagemEvent &MensagemCallBack, bool isAdicionar)
+{
+    if (ListaArquivos.isEmpty())
+        return false;
+    try {
+        TZipArchive zip;
+        const bool acrescenta = isAdicionar && Existe(NomeArquivoZip);
+        zip.Open(plat::ToNativePath(NomeArquivoZip), NomeArquivoZip,
+                 acrescenta ? TZipArchive::Modo::Acrescimo : TZipArchive::Modo::Escrita);
+        zip.SetOnProgress(GaugeCallBack);
+        for (const QString &item : ListaArquivos) {
+            if (MensagemCallBack)
+                MensagemCallBack(item);
+            if (TemMascara(item)) {
+                for (const QString &arquivo : ArquivosDaMascara(item))
+                    zip.AddFile(plat::ToNativePath(arquivo));
+            } else {
+                zip.AddFile(plat::ToNativePath(item));
+            }
+        }
+        zip.Close();
+        return true;
+    } catch (const Exception &) {
+        return false;
+    }
+}
+
+bool TZip::DescompactarERetornarNomes(const QString &ArquivoZipOrigem, const QString &DirDestino, bool Overwrite,
+                                      const TZipProgressEvent &GaugeCallBack, const TOnMensagemEvent &MensagemCallBack,
+                                      const QString &MascaraArquivosDescompactar, QStringList *ArquivosDescompactados)
+{
+    if (ArquivosDescompactados)
+        ArquivosDescompactados->clear();
+    try {
+        TZipArchive zip;
+        zip.Open(plat::ToNativePath(ArquivoZipOrigem), ArquivoZipOrigem, TZipArchive::Modo::Leitura);
+        zip.SetOnProgress(GaugeCallBack);
+        QList<TZipEntryHeader> entradas;
+        for (int i = 0; i < zip.Count(); ++i) {
+            entradas << zip.Header(i);
+            // Nothing is written when any entry would land outside the destination.
+            if (!NomeSeguro(entradas.last().Name))
+                throw EZipError(u"Entrada fora da pasta de destino: %1"_s.arg(entradas.last().Name));
+        }
+        // The destination is mapped once; the entries' own folders below it are taken as
+        // written (a lookup without regard to case per entry would list the folder every time).
+        QString destinoNativo = plat::ToNativePath(DirDestino);
+        if (!destinoNativo.endsWith(u'/'))
+            destinoNativo += u'/';
+        for (int i = 0; i < entradas.size(); ++i) {
+            const TZipEntryHeader &h = entradas.at(i);
+            const QString alvo = DirDestino + QString(h.Name).replace(u'/', u'\\');
+            const QString nativo = destinoNativo + QString(h.Name).replace(u'\\', u'/');
+            if (!Overwrite && (QFileInfo::exists(nativo) || QFileInfo(nativo).isSymLink()))
+                continue;
+            if (!MascaraArquivosDescompactar.isEmpty() && !plat::MatchesMask(h.Name, MascaraArquivosDescompactar))
+                continue;
+            if (MensagemCallBack)
+                MensagemCallBack(alvo);
+            if (ArquivosDescompactados)
+                *ArquivosDescompactados << alvo;
+            if (h.IsFolder) {
+                if (!QDir().mkpath(nativo))
+                    throw EZipError(u"Não foi possível criar a pasta %1"_s.arg(alvo));
+                continue;
+            }
+            QDir().mkpath(QFileInfo(nativo).absolutePath());
+            const auto entrada = [&zip, i](const plat::ByteSink &grava) { zip.ReadEntry(i, grava); };
+            // A new target is written in place (a damaged entry removes it); one that
+            // exists is replaced beside and renamed over, so it is never lost half-way.
+            if (!plat::CreateNewFile(nativo, alvo, entrada))
+                plat::WriteFileSafely(nativo, alvo, entrada);
+        }
+        zip.Close();
+        return !ArquivosDescompactados || !ArquivosDescompactados->isEmpty();
+    } catch (const Exception &) {
+        return false;
+    }
+}
+
+bool TZip::Descompactar(const QString &ArquivoZipOrigem, const QString &DirDestino, bool Overwrite,
+                        const TZipProgressEvent &GaugeCallBack, const TOnMensagemEvent &MensagemCallBack,
+                        const QString &MascaraArquivosDescompactar)
+{
+    return DescompactarERetornarNomes(ArquivoZipOrigem, DirDestino, Overwrite, GaugeCallBack, MensagemCallBack,
+                                      MascaraArquivosDescompactar, nullptr);
+}
+
+bool TZip::DescompactarRetornarNomes(const QString &ArquivoZipOrigem, const QString &DirDestino,
+                                     const QString &MascaraArquivosDescompactar, QStringList &Arquivos)
+{
+    return DescompactarERetornarNomes(ArquivoZipOrigem, DirDestino, true, {}, {}, MascaraArquivosDescompactar,
+                                      &Arquivos);
+}
+
+bool TZip::DescompactarRetornarNome(const QString &ArquivoZipOrigem, const QString &DirDestino,
+                                    const QString &MascaraArquivosDescompactar, QString &NomeArquivo)
+{
+    NomeArquivo.clear();
+    QStringList nomes;
+    const bool ok = DescompactarRetornarNomes(ArquivoZipOrigem, DirDestino, MascaraArquivosDescompactar, nomes);
+    if (ok)
+        NomeArquivo = nomes.first();
+    return ok;
+}
