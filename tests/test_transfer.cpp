@@ -280,11 +280,15 @@ private Q_SLOTS:
     }
 };
 
+int RunFtpTests(int argc, char **argv);
+
 int main(int argc, char **argv)
 {
     TApplication app(argc, argv);
     TestTransfer t;
-    return testsupport::RunSuite(t, argc, argv);
+    int failed = testsupport::RunSuite(t, argc, argv);
+    failed += RunFtpTests(argc, argv);
+    return failed;
 }
 
 #include "test_transfer.moc"

@@ -1,0 +1,272 @@
+#include "FtpClient.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Once per process, before the first handle.
+void IniciaCurl()
+{
+    static const bool iniciado = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
+    (void)iniciado;
+}
+
+void SemControle(const QString &caminho)
+{
+    for (QChar c : caminho)
+        if (c.unicode() < 32)
+            throw EFtpError(u"Nome remoto inválido (caracteres de controle): %1"_s.arg(caminho.toHtmlEscaped()));
+}
+
+} // namespace
+
+struct TFtpClient::Dados {
+    CURL *curl = nullptr;
+    bool conectado = false;
+    char erro[CURL_ERROR_SIZE] = {};
+    QString ultimaResposta;
+    const plat::ByteSink *destino = nullptr;
+    QFile *origem = nullptr;
+    std::exception_ptr falhaNoDestino;
+    TFtpClient *dono = nullptr;
+};
+
+TFtpClient::TFtpClient() : d(new Dados)
+{
+    d->dono = this;
+}
+
+TFtpClient::~TFtpClient()
+{
+    Disconnect();
+    delete d;
+}
+
+bool TFtpClient::Connected() const
+{
+    return d->curl && d->conectado;
+}
+
+QString TFtpClient::Url(const QString &remotePath) const
+{
+    // Each folder of the path percent-encoded in UTF-8: blanks, "#" and accents reach the
+    // server as written.
+    QStringList partes;
+    for (const QString &parte : remotePath.split(u'/'))
+        partes << QString::fromLatin1(QUrl::toPercentEncoding(parte));
+    const QString host = Host.contains(u':') && !Host.startsWith(u'[') ? u'[' + Host + u']' : Host;
+    return u"ftp://%1:%2/%3"_s.arg(host).arg(Port).arg(partes.join(u'/'));
+}
+
+void TFtpClient::Prepara(const QString &remotePath)
+{
+    IniciaCurl();
+    if (!d->curl) {
+        d->curl = curl_easy_init();
+        if (!d->curl)
+            throw EFtpError(u"Não foi possível iniciar o cliente FTP"_s);
+    }
+    // A reset keeps the open connection; only the options go back to their defaults.
+    curl_easy_reset(d->curl);
+    CURL *c = d->curl;
+    SemControle(remotePath);
+    curl_easy_setopt(c, CURLOPT_URL, Url(remotePath).toUtf8().constData());
+    curl_easy_setopt(c, CURLOPT_USERNAME, Username.toUtf8().constData());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, Password.toUtf8().constData());
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, d->erro);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(ConnectTimeoutSeconds));
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(LowSpeedSeconds));
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(LowSpeedSeconds));
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L); // binary
+    curl_easy_setopt(c, CURLOPT_FTPPORT, Passive ? nullptr : "-");
+    curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 1L);
+    // The server's replies become the status texts; what we send is never shown.
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, d);
+    curl_easy_setopt(
+        c, CURLOPT_DEBUGFUNCTION, +[](CURL *, curl_infotype tipo, char *dados, size_t n, void *ud) -> int {
+            auto *dd = static_cast<Dados *>(ud);
+            if (tipo != CURLINFO_HEADER_IN)
+                return 0;
+            const QString linha = QString::fromUtf8(dados, static_cast<qsizetype>(n)).trimmed();
+            if (linha.isEmpty())
+                return 0;
+            dd->ultimaResposta = linha;
+            if (dd->dono->OnStatus)
+                dd->dono->OnStatus(linha);
+            return 0;
+        });
+    // What a request without a body would print (its size, as headers) goes nowhere.
+    curl_easy_setopt(
+        c, CURLOPT_HEADERFUNCTION, +[](char *, size_t, size_t n, void *) -> size_t { return n; });
+    curl_easy_setopt(
+        c, CURLOPT_WRITEFUNCTION, +[](char *, size_t, size_t n, void *) -> size_t { return n; });
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(
+        c, CURLOPT_XFERINFOFUNCTION,
+        +[](void *ud, curl_off_t, curl_off_t baixados, curl_off_t, curl_off_t enviados) -> int {
+            auto *self = static_cast<TFtpClient *>(ud);
+            if (self->OnWork && (baixados > 0 || enviados > 0))
+                self->OnWork(baixados > 0 ? baixados : enviados);
+            return self->fAbort ? 1 : 0;
+        });
+    d->erro[0] = 0;
+    d->ultimaResposta.clear();
+}
+
+void TFtpClient::Executa(const QString &what)
+{
+    const CURLcode r = curl_easy_perform(d->curl);
+    if (r == CURLE_OK) {
+        d->conectado = true;
+        return;
+    }
+    if (d->falhaNoDestino) {
+        auto falha = d->falhaNoDestino;
+        d->falhaNoDestino = nullptr;
+        std::rethrow_exception(falha);
+    }
+    if (r == CURLE_ABORTED_BY_CALLBACK && fAbort)
+        throw EAbort();
+    // The server's own reply when it refused; the library's reason otherwise.
+    const bool doServidor =
+        !d->ultimaResposta.isEmpty() && d->ultimaResposta.front().isDigit() && d->ultimaResposta.front() >= u'4';
+    const QString motivo = doServidor   ? d->ultimaResposta
+                           : d->erro[0] ? QString::fromUtf8(d->erro)
+                                        : QString::fromUtf8(curl_easy_strerror(r));
+    if (r == CURLE_COULDNT_CONNECT || r == CURLE_COULDNT_RESOLVE_HOST || r == CURLE_OPERATION_TIMEDOUT ||
+        r == CURLE_LOGIN_DENIED || r == CURLE_FTP_WEIRD_SERVER_REPLY || r == CURLE_RECV_ERROR ||
+        r == CURLE_SEND_ERROR || r == CURLE_GOT_NOTHING)
+        d->conectado = false;
+    throw EFtpError(u"%1: %2"_s.arg(what, motivo));
+}
+
+void TFtpClient::Connect()
+{
+    Disconnect();
+    if (OnStatus)
+        OnStatus(u"Conectando a %1:%2..."_s.arg(Host).arg(Port));
+    Prepara(QString());
+    curl_easy_setopt(d->curl, CURLOPT_NOBODY, 1L);
+    try {
+        Executa(u"Não foi possível conectar a %1:%2"_s.arg(Host).arg(Port));
+    } catch (...) {
+        Disconnect();
+        throw;
+    }
+    if (OnStatus)
+        OnStatus(u"Conectado."_s);
+}
+
+void TFtpClient::Disconnect()
+{
+    if (!d->curl)
+        return;
+    curl_easy_cleanup(d->curl); // says QUIT on the way out
+    d->curl = nullptr;
+    const bool estava = d->conectado;
+    d->conectado = false;
+    if (estava && OnStatus)
+        OnStatus(u"Desconectado."_s);
+}
+
+qint64 TFtpClient::Size(const QString &remotePath)
+{
+    Prepara(remotePath);
+    curl_easy_setopt(d->curl, CURLOPT_NOBODY, 1L);
+    Executa(u"Não foi possível consultar %1"_s.arg(remotePath));
+    curl_off_t tamanho = -1;
+    curl_easy_getinfo(d->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &tamanho);
+    return tamanho;
+}
+
+void TFtpClient::Get(const QString &remotePath, const plat::ByteSink &receive)
+{
+    fAbort = false;
+    Prepara(remotePath);
+    d->destino = &receive;
+    curl_easy_setopt(d->curl, CURLOPT_WRITEDATA, d);
+    curl_easy_setopt(
+        d->curl, CURLOPT_WRITEFUNCTION, +[](char *dados, size_t, size_t n, void *ud) -> size_t {
+            auto *dd = static_cast<Dados *>(ud);
+            try {
+                (*dd->destino)(QByteArrayView(dados, static_cast<qsizetype>(n)));
+                return n;
+            } catch (...) {
+                // The local disk's error ends the transfer and is raised after it.
+                dd->falhaNoDestino = std::current_exception();
+                return 0;
+            }
+        });
+    if (OnWorkBegin)
+        OnWorkBegin(false, -1);
+    try {
+        Executa(u"Não foi possível baixar %1"_s.arg(remotePath));
+    } catch (...) {
+        d->destino = nullptr;
+        if (OnWorkEnd)
+            OnWorkEnd();
+        throw;
+    }
+    d->destino = nullptr;
+    if (OnWorkEnd)
+        OnWorkEnd();
+}
+
+void TFtpClient::Delete(const QString &remotePath)
+{
+    SemControle(remotePath);
+    Prepara(QString());
+    curl_slist *comandos = curl_slist_append(nullptr, ("DELE " + remotePath.toUtf8()).constData());
+    curl_easy_setopt(d->curl, CURLOPT_QUOTE, comandos);
+    curl_easy_setopt(d->curl, CURLOPT_NOBODY, 1L);
+    try {
+        Executa(u"Não foi possível excluir %1"_s.arg(remotePath));
+    } catch (...) {
+        curl_slist_free_all(comandos);
+        throw;
+    }
+    curl_slist_free_all(comandos);
+}
+
+void TFtpClient::Put(const QString &localNativePath, const QString &shownLocal, const QString &remotePath)
+{
+    fAbort = false;
+    QFile arquivo(localNativePath);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw EFOpenError(u"Não foi possível abrir o arquivo %1: %2"_s.arg(shownLocal, arquivo.errorString()),
+                          shownLocal);
+    Prepara(remotePath);
+    d->origem = &arquivo;
+    curl_easy_setopt(d->curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(d->curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(arquivo.size()));
+    curl_easy_setopt(d->curl, CURLOPT_READDATA, d);
+    curl_easy_setopt(
+        d->curl, CURLOPT_READFUNCTION, +[](char *dados, size_t, size_t n, void *ud) -> size_t {
+            auto *dd = static_cast<Dados *>(ud);
+            const qint64 lidos = dd->origem->read(dados, static_cast<qint64>(n));
+            return lidos < 0 ? CURL_READFUNC_ABORT : static_cast<size_t>(lidos);
+        });
+    if (OnWorkBegin)
+        OnWorkBegin(true, arquivo.size());
+    try {
+        Executa(u"Não foi possível enviar %1"_s.arg(shownLocal));
+    } catch (...) {
+        d->origem = nullptr;
+        if (OnWorkEnd)
+            OnWorkEnd();
+        throw;
+    }
+    d->origem = nullptr;
+    if (OnWorkEnd)
+        OnWorkEnd();
+}
