@@ -85,6 +85,9 @@ void TFtpClient::Prepara(const QString &remotePath)
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(LowSpeedSeconds));
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    // Large pieces: fewer calls into the local disk per transfer.
+    curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 512L * 1024);
+    curl_easy_setopt(c, CURLOPT_UPLOAD_BUFFERSIZE, 512L * 1024);
     curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L); // binary
     curl_easy_setopt(c, CURLOPT_FTPPORT, Passive ? nullptr : "-");
     curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 1L);
