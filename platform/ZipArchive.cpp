@@ -130,6 +130,11 @@ TZipEntryHeader TZipArchive::Header(int index) const
     h.Size = (st.valid & ZIP_STAT_SIZE) ? static_cast<qint64>(st.size) : 0;
     h.CompressedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? static_cast<qint64>(st.comp_size) : 0;
     h.IsFolder = h.Name.endsWith(u'/') || h.Name.endsWith(u'\\');
+    zip_uint8_t sistema = 0;
+    zip_uint32_t atributos = 0;
+    if (zip_file_get_external_attributes(d->za, static_cast<zip_uint64_t>(index), 0, &sistema, &atributos) == 0 &&
+        sistema == ZIP_OPSYS_UNIX)
+        h.IsLink = ((atributos >> 16) & 0170000) == 0120000;
     return h;
 }
 

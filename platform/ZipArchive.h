@@ -24,6 +24,7 @@ struct TZipEntryHeader {
     qint64 Size = 0;
     qint64 CompressedSize = 0;
     bool IsFolder = false;
+    bool IsLink = false; // a symbolic link, as a Unix tool stored it
 };
 
 // Progress of the archive: the entry being handled (empty while a written archive is

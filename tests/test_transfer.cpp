@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <zip.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -54,8 +55,10 @@ QString Roda(const QString &programa, const QStringList &args, const QString &pa
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// An archive written entry by entry with libzip, names as raw bytes (no UTF-8 flag).
-bool Artesanal(const QString &nativo, const QList<QPair<QByteArray, QByteArray>> &entradas)
+// An archive written entry by entry with libzip, names as raw bytes (no UTF-8 flag);
+// entries named in `links` are stored as Unix symbolic links.
+bool Artesanal(const QString &nativo, const QList<QPair<QByteArray, QByteArray>> &entradas,
+               const QList<QByteArray> &links = {})
 {
     int erro = 0;
     zip_t *za = zip_open(QFile::encodeName(nativo).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
@@ -65,10 +68,14 @@ bool Artesanal(const QString &nativo, const QList<QPair<QByteArray, QByteArray>>
         char *copia = static_cast<char *>(malloc(static_cast<size_t>(std::max<qsizetype>(dados.size(), 1))));
         memcpy(copia, dados.constData(), static_cast<size_t>(dados.size()));
         zip_source_t *s = zip_source_buffer(za, copia, static_cast<zip_uint64_t>(dados.size()), 1);
-        if (!s || zip_file_add(za, nome.constData(), s, ZIP_FL_ENC_CP437) < 0) {
+        const zip_int64_t indice = s ? zip_file_add(za, nome.constData(), s, ZIP_FL_ENC_CP437) : -1;
+        if (indice < 0) {
             zip_discard(za);
             return false;
         }
+        if (links.contains(nome))
+            zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(indice), 0, ZIP_OPSYS_UNIX,
+                                             static_cast<zip_uint32_t>(0120777) << 16);
     }
     return zip_close(za) == 0;
 }
@@ -156,8 +163,16 @@ private Q_SLOTS:
         QVERIFY(!TZip::Compactar(QStringList{}, zip));
         QVERIFY(!TZip::Compactar(QStringList{u"C:\\a\\x.txt"_s, u"C:\\a\\falta.txt"_s}, zip));
         QCOMPARE(Le(zip), antes);
+        // A list whose masks find nothing leaves the archive as it was.
+        QVERIFY(!TZip::Compactar(QStringList{u"C:\\a\\*.nada"_s, u"C:\\b\\*.outra"_s}, zip));
+        QCOMPARE(Le(zip), antes);
         // The archive's name is a folder.
         QVERIFY(!TZip::Compactar(u"C:\\a\\x.txt"_s, u"C:\\z"_s));
+        // A name already in the archive is replaced by the newer file.
+        Grava(u"C:\\a\\y.txt"_s, "y, segunda");
+        QVERIFY(TZip::Compactar(u"C:\\a\\y.txt"_s, zip, {}, {}, true));
+        QCOMPARE(Roda(u"unzip"_s, {u"-Z1"_s, Nativo(zip)}).trimmed(), u"y.txt"_s);
+        QCOMPARE(Roda(u"unzip"_s, {u"-p"_s, Nativo(zip), u"y.txt"_s}), u"y, segunda"_s);
     }
 
     void descompactar()
@@ -225,6 +240,39 @@ private Q_SLOTS:
         QCOMPARE(QDir(Nativo(u"C:\\alvo"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList{u"dentro"_s});
         QVERIFY(!QFileInfo::exists(u"/tmp/fora.txt"_s));
+    }
+
+    void linksEPermissoes()
+    {
+        // A link already inside the destination, pointing out of it.
+        QVERIFY(Artesanal(Nativo(u"C:\\pelo-link.zip"_s), {{"sub/x.txt", "x"}}));
+        QVERIFY(QDir().mkpath(Nativo(u"C:\\fora"_s)));
+        QVERIFY(QDir().mkpath(Nativo(u"C:\\destino"_s)));
+        QVERIFY(QFile::link(Nativo(u"C:\\fora"_s), Nativo(u"C:\\destino\\sub"_s)));
+        QVERIFY(!TZip::Descompactar(u"C:\\pelo-link.zip"_s, u"C:\\destino\\"_s));
+        QCOMPARE(QDir(Nativo(u"C:\\fora"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        // An entry that is itself a link.
+        QVERIFY(Artesanal(Nativo(u"C:\\com-link.zip"_s), {{"ok.txt", "ok"}, {"atalho", "/etc/passwd"}}, {"atalho"}));
+        QVERIFY(!TZip::Descompactar(u"C:\\com-link.zip"_s, u"C:\\destino2\\"_s));
+        QVERIFY(!QFileInfo::exists(Nativo(u"C:\\destino2\\ok.txt"_s)));
+        // Set-user-id and execute bits stay in the archive; a destination without its
+        // separator is the folder it names.
+        Grava(u"C:\\bits\\prog"_s, "#!/bin/sh\n");
+        QVERIFY(QFile::setPermissions(Nativo(u"C:\\bits\\prog"_s),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup |
+                                          QFile::ExeOther | QFile::ReadGroup | QFile::ReadOther));
+        int codigo = -1;
+        Roda(u"chmod"_s, {u"4755"_s, Nativo(u"C:\\bits\\prog"_s)}, QString(), &codigo);
+        QCOMPARE(codigo, 0);
+        Roda(u"zip"_s, {u"-q"_s, Nativo(u"C:\\bits.zip"_s), u"prog"_s}, Nativo(u"C:\\bits"_s), &codigo);
+        QCOMPARE(codigo, 0);
+        QVERIFY(TZip::Descompactar(u"C:\\bits.zip"_s, u"C:\\sem-barra"_s));
+        const QFileInfo extraido(Nativo(u"C:\\sem-barra\\prog"_s));
+        QVERIFY(extraido.isFile());
+        QVERIFY(!(extraido.permissions() & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther)));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(extraido.filePath()).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07000, mode_t(0));
     }
 
     void arquivosDanificados()

@@ -47,8 +47,10 @@ private Q_SLOTS:
         QTest::newRow("plain opening preferred to an earlier attributed one")
             << u"<b k=\"1\">um</b><b>dois</b>"_s << QStringList{u"b"_s} << false << false << QString();
         QTest::newRow("case matters") << u"<B>1</B>"_s << QStringList{u"b"_s} << false << false << QString();
-        QTest::newRow("attributed, self-closed, ends at the next />")
-            << u"<c><b x=\"1\"/>rest<d/></c>"_s << QStringList{u"b"_s} << false << true << u"rest<d"_s;
+        QTest::newRow("attributed and self-closed: no text, not the markup after it")
+            << u"<c><b x=\"1\"/>rest<d/></c>"_s << QStringList{u"b"_s} << false << false << QString();
+        QTest::newRow("attributed and self-closed, kept tags")
+            << u"<c><b x=\"1\"/>rest<d/></c>"_s << QStringList{u"b"_s} << true << false << QString();
         QTest::newRow("no closing and no />") << u"<b>aberto"_s << QStringList{u"b"_s} << false << false << QString();
         QTest::newRow("missing step of the path") << ab << QStringList{u"a"_s, u"c"_s} << false << false << QString();
         QTest::newRow("empty path") << ab << QStringList{} << false << false << QString();
@@ -140,6 +142,10 @@ private Q_SLOTS:
         QVERIFY(!leitor.Atributo(u"<det id=\"1\""_s, u"det"_s, u"id"_s, r)); // no ">"
         QVERIFY(!leitor.Atributo(u"<det id=\"1>"_s, u"det"_s, u"id"_s, r));  // no closing quote
         QVERIFY(!leitor.Atributo(u"<detalhe id=\"1\">"_s, u"det"_s, u"id"_s, r));
+        // Never the tail of a longer name; a later attribute after a blank is found.
+        QVERIFY(!leitor.Atributo(u"<det nid=\"9\">"_s, u"det"_s, u"id"_s, r));
+        QVERIFY(leitor.Atributo(u"<det nid=\"9\"\tid=\"4\">"_s, u"det"_s, u"id"_s, r));
+        QCOMPARE(r, u"4"_s);
         // Only the first element of the name counts.
         QVERIFY(!leitor.Atributo(u"<i a=\"1\"/><i b=\"2\"/>"_s, u"i"_s, u"b"_s, r));
         QCOMPARE(leitor.AtributoDt(u"<ide dhEmi=\"2024-03-15T10:20:30-03:00\">"_s, u"ide"_s, u"dhEmi"_s),

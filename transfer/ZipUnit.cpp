@@ -24,6 +24,19 @@ QStringList ArquivosDaMascara(const QString &mascara)
     return plat::FindFiles(mascara);
 }
 
+// Whether any part of the entry's path below the destination is a symbolic link.
+bool CaminhoTemLink(const QString &destinoNativo, const QString &nome)
+{
+    QString caminho = destinoNativo;
+    for (const QString &parte : QString(nome).replace(u'\\', u'/').split(u'/', Qt::SkipEmptyParts)) {
+        caminho += parte;
+        if (QFileInfo(caminho).isSymLink())
+            return true;
+        caminho += u'/';
+    }
+    return false;
+}
+
 bool Existe(const QString &caminho)
 {
     try {
@@ -59,21 +72,26 @@ bool TZip::Compactar(const QStringList &ListaArquivos, const QString &NomeArquiv
     if (ListaArquivos.isEmpty())
         return false;
     try {
+        // Every file first: masks that find nothing leave an existing archive untouched.
+        QStringList arquivos;
+        for (const QString &item : ListaArquivos) {
+            if (MensagemCallBack)
+                MensagemCallBack(item);
+            if (TemMascara(item))
+                arquivos << ArquivosDaMascara(item);
+            else
+                arquivos << item;
+        }
+        if (arquivos.isEmpty())
+            return false;
         TZipArchive zip;
         const bool acrescenta = isAdicionar && Existe(NomeArquivoZip);
         zip.Open(plat::ToNativePath(NomeArquivoZip), NomeArquivoZip,
                  acrescenta ? TZipArchive::Modo::Acrescimo : TZipArchive::Modo::Escrita);
         zip.SetOnProgress(GaugeCallBack);
-        for (const QString &item : ListaArquivos) {
-            if (MensagemCallBack)
-                MensagemCallBack(item);
-            if (TemMascara(item)) {
-                for (const QString &arquivo : ArquivosDaMascara(item))
-                    zip.AddFile(plat::ToNativePath(arquivo));
-            } else {
-                zip.AddFile(plat::ToNativePath(item));
-            }
-        }
+        // A name already in the archive is replaced by the newer file.
+        for (const QString &arquivo : arquivos)
+            zip.AddFile(plat::ToNativePath(arquivo));
         zip.Close();
         return true;
     } catch (const Exception &) {
@@ -88,6 +106,8 @@ bool TZip::DescompactarERetornarNomes(const QString &ArquivoZipOrigem, const QSt
     if (ArquivosDescompactados)
         ArquivosDescompactados->clear();
     try {
+        const QString destino =
+            DirDestino.endsWith(u'\\') || DirDestino.endsWith(u'/') ? DirDestino : DirDestino + u'\\';
         TZipArchive zip;
         zip.Open(plat::ToNativePath(ArquivoZipOrigem), ArquivoZipOrigem, TZipArchive::Modo::Leitura);
         zip.SetOnProgress(GaugeCallBack);
@@ -95,17 +115,21 @@ bool TZip::DescompactarERetornarNomes(const QString &ArquivoZipOrigem, const QSt
         for (int i = 0; i < zip.Count(); ++i) {
             entradas << zip.Header(i);
             // Nothing is written when any entry would land outside the destination.
-            if (!NomeSeguro(entradas.last().Name))
+            if (!NomeSeguro(entradas.last().Name) || entradas.last().IsLink)
                 throw EZipError(u"Entrada fora da pasta de destino: %1"_s.arg(entradas.last().Name));
         }
         // The destination is mapped once; the entries' own folders below it are taken as
         // written (a lookup without regard to case per entry would list the folder every time).
-        QString destinoNativo = plat::ToNativePath(DirDestino);
+        QString destinoNativo = plat::ToNativePath(destino);
         if (!destinoNativo.endsWith(u'/'))
             destinoNativo += u'/';
+        // A link already inside the destination would carry a write outside it.
+        for (const TZipEntryHeader &h : entradas)
+            if (CaminhoTemLink(destinoNativo, h.Name))
+                throw EZipError(u"Entrada passa por um link: %1"_s.arg(h.Name));
         for (int i = 0; i < entradas.size(); ++i) {
             const TZipEntryHeader &h = entradas.at(i);
-            const QString alvo = DirDestino + QString(h.Name).replace(u'/', u'\\');
+            const QString alvo = destino + QString(h.Name).replace(u'/', u'\\');
             const QString nativo = destinoNativo + QString(h.Name).replace(u'\\', u'/');
             if (!Overwrite && (QFileInfo::exists(nativo) || QFileInfo(nativo).isSymLink()))
                 continue;

@@ -82,14 +82,14 @@ bool UmElemento(Indice &ix, Trecho vista, qsizetype de, const QString &chave, bo
         const qsizetype pAtrib = ix.Proxima(u'<' + chave + u' ', de, vista.fim);
         if (pAtrib < 0)
             return false;
-        if (manterTag) {
-            inicio = pAtrib;
-        } else {
-            const qsizetype maior = ix.Proxima(u">"_s, pAtrib, vista.fim);
-            if (maior < 0)
-                return false;
-            inicio = maior + 1;
-        }
+        const qsizetype maior = ix.Proxima(u">"_s, pAtrib, vista.fim);
+        if (maior < 0)
+            return false;
+        // An attributed tag that closes itself ("<b x="1"/>") has no text: never the
+        // markup of the elements after it.
+        if (ix.Texto().at(maior - 1) == u'/')
+            return false;
+        inicio = manterTag ? pAtrib : maior + 1;
     } else {
         inicio = manterTag ? pAbre : pAbre + abre.size();
     }
@@ -157,16 +157,17 @@ bool AtributoEm(const QString &xml, const QString &chave, const QString &attr, Q
     if (maior < 0)
         return false;
     const QString atributos = TmStr::Trim(xml.mid(p + abre.size(), maior - p - abre.size()));
+    // The name where an attribute starts: the text's start or after a blank, so "id" is
+    // never read from the tail of "nid".
     const QString nome = attr + u"=\""_s;
-    qsizetype q = atributos.indexOf(u' ' + nome);
-    if (q >= 0) {
-        q += 1 + nome.size();
-    } else {
-        q = atributos.indexOf(nome);
-        if (q < 0)
-            return false;
-        q += nome.size();
-    }
+    qsizetype q = -1;
+    for (qsizetype p2 = atributos.indexOf(nome); p2 >= 0; p2 = atributos.indexOf(nome, p2 + 1))
+        if (p2 == 0 || atributos.at(p2 - 1).isSpace()) {
+            q = p2 + nome.size();
+            break;
+        }
+    if (q < 0)
+        return false;
     const qsizetype fim = atributos.indexOf(u'"', q);
     if (fim < 0)
         return false;
