@@ -166,8 +166,8 @@ int main(int argc, char **argv)
     // "Obter Peso" while another program has the port open: COM1 is a pseudo-terminal that
     // a cat holds, as a front end left running would. The cat must not inherit the other
     // end, or it would count as the device itself.
-    if (const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC); master >= 0 && ::grantpt(master) == 0 &&
-                                                             ::unlockpt(master) == 0) {
+    if (const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0) {
         const QString slave = QString::fromLocal8Bit(::ptsname(master));
         QDir().mkpath(scratch.path() + QStringLiteral("/dosdevices"));
         QFile::link(slave, scratch.path() + QStringLiteral("/dosdevices/com1"));
@@ -177,7 +177,8 @@ int main(int argc, char **argv)
         ocupada.btEnviar->click(); // no answer; the port closes after the reading
         ocupada.AddLog(QStringLiteral("Solicitado leitura"));
         ocupada.AddLog(QStringLiteral("Aguarde: leitura em andamento."));
-        ocupada.AddLog(QStringLiteral("\x02" "01234\x03"));
+        ocupada.AddLog(QStringLiteral("\x02"
+                                      "01234\x03"));
         Save(ocupada, QStringLiteral("main-window-refusal"));
         QProcess cat;
         cat.start(QStringLiteral("cat"), {slave});
@@ -214,6 +215,11 @@ int main(int argc, char **argv)
     // The timed and special dialogs.
     WhenModal(QStringLiteral("dialog-timed-confirmation"));
     TmDlg::ConfirmaTimer(QStringLiteral("As alterações serão gravadas ao fechar esta mensagem."), 10);
+
+    // The query data set's notice before it ends the program.
+    WhenModal(QStringLiteral("dialog-dataset-fatal"));
+    TmDlg::ConfirmaTimer(
+        QStringLiteral("Faltam tabelas necessárias para o funcionamento do sistema, o sistema será finalizado!"), 10);
 
     WhenModal(QStringLiteral("dialog-timed-ok"));
     TmDlg::ConfirmaOkTimer(QStringLiteral("Zerar a balança"),
@@ -272,6 +278,10 @@ int main(int argc, char **argv)
 
     TdbxDatasetAguardeForm dataset;
     Save(dataset, QStringLiteral("wait-dataset"));
+    // As the query data set shows it, with a caller's line.
+    TdbxDatasetAguardeForm datasetMensagem;
+    datasetMensagem.InfoLabel->setText(QStringLiteral("Lendo os produtos..."));
+    Save(datasetMensagem, QStringLiteral("wait-dataset-message"));
 
     return gOk ? 0 : 1;
 }
