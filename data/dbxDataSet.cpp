@@ -4,22 +4,17 @@
 #include "CodePage.h"
 #include "DateFormat.h"
 #include "DateTime.h"
-#include "FileIO.h"
 #include "NumberFormat.h"
-#include "Paths.h"
-#include "TextFile.h"
 #include "dbxDatasetAguardeUnit.h"
 #include "mConvert.h"
 #include "mFileUtil.h"
 #include "mMensagem.h"
 #include "mString.h"
 
-#include <QFileInfo>
 #include <QLabel>
 #include <QMutex>
 #include <QPointer>
 #include <QRegularExpression>
-#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -132,17 +127,11 @@ void TdbxDataSet::GravaLogSQL(const QString &LogMsg)
     const QString arquivo = ArquivoLogSQL();
     if (!fLogSQL || arquivo.isEmpty())
         return;
-    const QString nativo = plat::ToNativePath(arquivo);
-    QStringList linhas;
-    if (QFileInfo::exists(nativo))
-        linhas = plat::SplitLines(plat::DecodeText(plat::ReadWholeFile(nativo, arquivo), TEncoding::Ansi));
-    if (linhas.size() > 1000)
-        linhas.remove(0, linhas.size() - 1000);
-    linhas << u"------- "_s + plat::FormatDateTime(u"DD/MM/YY HH:NN:SS"_s, plat::Now()) + u' ' + LogMsg + u' ' +
-                  TmStr::RepeteStr(u"-"_s, 80);
-    linhas << TmStr::RemoveEspacosDuplos(CommandText);
-    plat::WriteFileSafely(nativo, arquivo,
-                          plat::EncodeText(QString(linhas.join(u"\r\n"_s) + u"\r\n"_s), TEncoding::Ansi));
+    TmFile::AddLinhasArquivoTexto(arquivo,
+                                  {u"------- "_s + plat::FormatDateTime(u"DD/MM/YY HH:NN:SS"_s, plat::Now()) + u' ' +
+                                       LogMsg + u' ' + TmStr::RepeteStr(u"-"_s, 80),
+                                   TmStr::RemoveEspacosDuplos(CommandText)},
+                                  1000);
 }
 
 void TdbxDataSet::FimFatal(const QString &asTexto, bool FecharSistema)

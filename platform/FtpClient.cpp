@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include <curl/curl.h>
+#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -153,6 +154,27 @@ void TFtpClient::Executa(const QString &what)
     throw EFtpError(u"%1: %2"_s.arg(what, motivo));
 }
 
+void TFtpClient::Trabalha(bool escrita, qint64 total, const QString &what)
+{
+    if (OnWorkBegin)
+        OnWorkBegin(escrita, total);
+    // The end of the work is announced however the transfer ends, and the pointers into
+    // the caller's data go with it.
+    const auto encerra = [this] {
+        d->destino = nullptr;
+        d->origem = nullptr;
+        if (OnWorkEnd)
+            OnWorkEnd();
+    };
+    try {
+        Executa(what);
+    } catch (...) {
+        encerra();
+        throw;
+    }
+    encerra();
+}
+
 void TFtpClient::Connect()
 {
     Disconnect();
@@ -210,35 +232,18 @@ void TFtpClient::Get(const QString &remotePath, const plat::ByteSink &receive)
                 return 0;
             }
         });
-    if (OnWorkBegin)
-        OnWorkBegin(false, -1);
-    try {
-        Executa(u"Não foi possível baixar %1"_s.arg(remotePath));
-    } catch (...) {
-        d->destino = nullptr;
-        if (OnWorkEnd)
-            OnWorkEnd();
-        throw;
-    }
-    d->destino = nullptr;
-    if (OnWorkEnd)
-        OnWorkEnd();
+    Trabalha(false, -1, u"Não foi possível baixar %1"_s.arg(remotePath));
 }
 
 void TFtpClient::Delete(const QString &remotePath)
 {
     SemControle(remotePath);
     Prepara(QString());
-    curl_slist *comandos = curl_slist_append(nullptr, ("DELE " + remotePath.toUtf8()).constData());
-    curl_easy_setopt(d->curl, CURLOPT_QUOTE, comandos);
+    const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> comandos(
+        curl_slist_append(nullptr, ("DELE " + remotePath.toUtf8()).constData()), &curl_slist_free_all);
+    curl_easy_setopt(d->curl, CURLOPT_QUOTE, comandos.get());
     curl_easy_setopt(d->curl, CURLOPT_NOBODY, 1L);
-    try {
-        Executa(u"Não foi possível excluir %1"_s.arg(remotePath));
-    } catch (...) {
-        curl_slist_free_all(comandos);
-        throw;
-    }
-    curl_slist_free_all(comandos);
+    Executa(u"Não foi possível excluir %1"_s.arg(remotePath));
 }
 
 void TFtpClient::Put(const QString &localNativePath, const QString &shownLocal, const QString &remotePath)
@@ -259,17 +264,5 @@ void TFtpClient::Put(const QString &localNativePath, const QString &shownLocal, 
             const qint64 lidos = dd->origem->read(dados, static_cast<qint64>(n));
             return lidos < 0 ? CURL_READFUNC_ABORT : static_cast<size_t>(lidos);
         });
-    if (OnWorkBegin)
-        OnWorkBegin(true, arquivo.size());
-    try {
-        Executa(u"Não foi possível enviar %1"_s.arg(shownLocal));
-    } catch (...) {
-        d->origem = nullptr;
-        if (OnWorkEnd)
-            OnWorkEnd();
-        throw;
-    }
-    d->origem = nullptr;
-    if (OnWorkEnd)
-        OnWorkEnd();
+    Trabalha(true, arquivo.size(), u"Não foi possível enviar %1"_s.arg(shownLocal));
 }

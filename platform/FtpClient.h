@@ -54,6 +54,7 @@ private:
     struct Dados;
     void Prepara(const QString &remotePath);
     void Executa(const QString &what);
+    void Trabalha(bool escrita, qint64 total, const QString &what);
     QString Url(const QString &remotePath) const;
 
     Dados *d;

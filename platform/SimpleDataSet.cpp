@@ -79,20 +79,6 @@ std::optional<Decimal> LeDecimal(const QString &texto)
     return d;
 }
 
-// Ten-thousandths, half away from zero past the fourth decimal.
-std::optional<Currency> DecimalParaCurrency(const Decimal &d)
-{
-    const QString quatro = (d.decimais + u"0000"_s).left(4);
-    bool ok = false;
-    const qint64 inteiro = d.inteiros.toLongLong(&ok);
-    if (!ok || inteiro > std::numeric_limits<qint64>::max() / Currency::Scale - 1)
-        return std::nullopt;
-    qint64 bruto = inteiro * Currency::Scale + quatro.toLongLong();
-    if (d.decimais.size() > 4 && d.decimais.at(4) >= u'5')
-        ++bruto;
-    return Currency::FromRaw(d.negativo ? -bruto : bruto);
-}
-
 } // namespace
 
 // --- TField ---
@@ -202,8 +188,9 @@ Currency TField::AsCurrency() const
         return Currency::FromDouble(v.toDouble());
     if (v.typeId() == QMetaType::QString) {
         if (Fracionario(fType.id()))
-            if (const auto d = LeDecimal(v.toString())) {
-                if (const auto c = DecimalParaCurrency(*d))
+            if (LeDecimal(v.toString())) {
+                // The exact reading of the amount texts, with the regional separator.
+                if (const auto c = plat::TryStrToCurr(QString(v.toString()).replace(u'.', plat::DecimalSeparator())))
                     return *c;
                 throw EConvertError(u"Valor fora da faixa de Currency"_s);
             }

@@ -47,15 +47,6 @@ QStringList LogLines(const TConfiguradorForm &f)
     return f.MemoLog->toPlainText().split(u'\n', Qt::SkipEmptyParts);
 }
 
-bool RequireEnvironment(const QString &why)
-{
-    if (qEnvironmentVariable("CI") == u"true"_s)
-        QTest::qFail(qPrintable(why), __FILE__, __LINE__);
-    else
-        QTest::qSkip(qPrintable(why), __FILE__, __LINE__);
-    return false;
-}
-
 // Answers the next modal windows in turn (by caption or name), recording what each showed.
 // Each waits up to timeoutMs for its window. With `thenNoMore`, a window after the last
 // one answered fails the test.
@@ -162,7 +153,7 @@ private Q_SLOTS:
         sim = std::make_unique<scalesim::ScaleSimulator>();
         QString error;
         if (!sim->Start(com1, &error)) {
-            RequireEnvironment(u"no pseudo-terminal for the simulated scale: "_s + error);
+            testsupport::RequireEnvironment(u"no pseudo-terminal for the simulated scale: "_s + error);
             return;
         }
     }

@@ -329,6 +329,21 @@ private Q_SLOTS:
         QCOMPARE(Conteudo(u"C:\\fechada"_s), QStringList{u"nota.txt"_s});
     }
 
+    void limpaTextoBackupImpossivel()
+    {
+        // The backup's name is a folder: nothing can take it, so the file stays as it was.
+        const QString arq = u"C:\\bakpasta\\nota.txt"_s;
+        Grava(arq, "a\r\nb");
+        Grava(arq + u".bak\\dentro.txt"_s, "x");
+        testsupport::ModalSeen box;
+        testsupport::AnswerNextModal(box, u"OK"_s);
+        QVERIFY(!mFile::LimparArquivoTexto(arq));
+        QVERIFY(box.shown);
+        QCOMPARE(Le(arq), QByteArray("a\r\nb"));
+        QCOMPARE(Conteudo(u"C:\\bakpasta"_s), (QStringList{u"nota.txt"_s, u"nota.txt.bak"_s}));
+        QVERIFY(QFileInfo(plat::ToNativePath(arq + u".bak"_s)).isDir());
+    }
+
     void backups()
     {
         const QString pasta = u"C:\\bkp"_s;

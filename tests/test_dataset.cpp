@@ -31,17 +31,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-bool Requer(bool ok, const QString &why)
-{
-    if (ok)
-        return true;
-    if (qEnvironmentVariable("CI") == u"true"_s)
-        QTest::qFail(qPrintable(why), __FILE__, __LINE__);
-    else
-        QTest::qSkip(qPrintable(why), __FILE__, __LINE__);
-    return false;
-}
-
 // SQL functions that let a query look at the program while it runs, in the same thread:
 // avanca(ms) moves the fixed clock on, caixa() is the wait box's line (or ''), falha(t)
 // fails the statement with the text t.
@@ -86,8 +75,8 @@ private:
 
     bool Pg()
     {
-        return Requer(fPg && fPg->ok(),
-                      u"no PostgreSQL cluster for the data tests: "_s + (fPg ? fPg->why() : QString()));
+        return (fPg && fPg->ok()) || testsupport::RequireEnvironment(u"no PostgreSQL cluster for the data tests: "_s +
+                                                                     (fPg ? fPg->why() : QString()));
     }
 
     std::unique_ptr<TSQLConnection> NovaPg(const QString &senha)
@@ -310,7 +299,8 @@ private Q_SLOTS:
         QVERIFY(!ds.Active());
         // A failure names its own statement and time, not the previous one's.
         const testsupport::RelogioFixo relogio(plat::EncodeDate(2024, 3, 5));
-        QVERIFY(!ds.Select(u"avanca(2000)"_s) || ds.Tempo == 2.0);
+        QVERIFY(ds.Select(u"avanca(2000)"_s));
+        QCOMPARE(ds.Tempo, 2.0);
         QCOMPARE(ds.BuscaCampo(u"nada from lugar"_s, u"padrão"_s), u"padrão"_s);
         QCOMPARE(ds.MsgErroDetalhado(),
                  u"Erro: no such table: lugar. SQL: \"select nada from lugar\". Tempo(Seg): 0,0"_s);

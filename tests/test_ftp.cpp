@@ -5,6 +5,7 @@
 
 #include "KestrovaFileTransferProtocol.h"
 #include "Paths.h"
+#include "support/Faults.h"
 #include "support/FtpServer.h"
 #include "support/TestEnvironment.h"
 
@@ -53,10 +54,7 @@ private:
         auto s = std::make_unique<testsupport::FtpServer>(
             fRaiz, QStringList{u"loja:"_s + kSenha + u":elradfmw"_s, u"semdel:x:elrw"_s, u"soanexa:x:elra"_s}, extra);
         if (!s->ok()) {
-            if (qEnvironmentVariable("CI") == u"true"_s)
-                QTest::qFail(qPrintable(s->why()), __FILE__, __LINE__);
-            else
-                QTest::qSkip(qPrintable(s->why()), __FILE__, __LINE__);
+            testsupport::RequireEnvironment(s->why());
             return nullptr;
         }
         return s;
@@ -246,6 +244,29 @@ private Q_SLOTS:
         QVERIFY(ftp.MsgErro().contains(u"nao-existe.txt"_s));
         QCOMPARE(s->Commands().size(), depoisDeConectar);
         Q_UNUSED(antes);
+    }
+
+    void discoCheio()
+    {
+        // The local disk fills during the download: the disk's error, the old file kept.
+        auto s = Servidor();
+        if (!s)
+            return;
+        TKestrovaFTP ftp;
+        Configura(ftp, s->port());
+        ftp.Conectar();
+        Grava(Nativo(u"C:\\local\\nota.txt"_s), "antigo");
+        bool ok = true;
+        {
+            const testsupport::FileSizeLimit cheio(64 * 1024);
+            QVERIFY(cheio.ok());
+            ok = ftp.Download(u"pub/nota.txt"_s, u"C:\\local"_s);
+        }
+        QVERIFY(!ok);
+        QVERIFY2(ftp.MsgErro().startsWith(u"Erro ao gravar o arquivo C:\\local\\nota.txt"_s),
+                 qPrintable(ftp.MsgErro()));
+        QCOMPARE(Le(Nativo(u"C:\\local\\nota.txt"_s)), QByteArray("antigo"));
+        QCOMPARE(QDir(Nativo(u"C:\\local"_s)).entryList(QDir::Files | QDir::Hidden).filter(u".tmp"_s), QStringList());
     }
 
     void deleteRecusado()

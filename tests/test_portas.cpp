@@ -25,12 +25,7 @@ private:
         QString erro;
         if (sim.Start(fDosDevices + u'/' + nome, &erro))
             return true;
-        const QString por = u"no pseudo-terminal for the simulated scale: "_s + erro;
-        if (qEnvironmentVariable("CI") == u"true"_s)
-            QTest::qFail(qPrintable(por), __FILE__, __LINE__);
-        else
-            QTest::qSkip(qPrintable(por), __FILE__, __LINE__);
-        return false;
+        return testsupport::RequireEnvironment(u"no pseudo-terminal for the simulated scale: "_s + erro);
     }
 
 private Q_SLOTS:

@@ -6,11 +6,13 @@
 #include "FileMask.h"
 #include "Paths.h"
 #include "ZipUnit.h"
+#include "support/Faults.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -186,8 +188,17 @@ private Q_SLOTS:
         QCOMPARE(codigo, 0);
 
         QStringList mensagens;
-        QVERIFY(TZip::Descompactar(u"C:\\pacote.zip"_s, u"C:\\dest\\"_s, true, {},
-                                   [&mensagens](const QString &m) { mensagens << m; }));
+        QMap<QString, int> progresso;
+        QVERIFY(TZip::Descompactar(
+            u"C:\\pacote.zip"_s, u"C:\\dest\\"_s, true,
+            [&progresso](void *, const QString &nome, const TZipEntryHeader &h, int p) {
+                QCOMPARE(h.Name, nome);
+                progresso[nome] = p;
+            },
+            [&mensagens](const QString &m) { mensagens << m; }));
+        // Each file's progress reaches its end.
+        QCOMPARE(progresso.value(u"nota.txt"_s), 100);
+        QCOMPARE(progresso.value(u"sub/item.xml"_s), 100);
         QCOMPARE(mensagens, (QStringList{u"C:\\dest\\nota.txt"_s, u"C:\\dest\\sub\\"_s, u"C:\\dest\\sub\\item.xml"_s}));
         QCOMPARE(Le(u"C:\\dest\\sub\\item.xml"_s), QByteArray("<a/>"));
 
@@ -314,6 +325,38 @@ private Q_SLOTS:
         Grava(u"C:\\texto.zip"_s, "isto não é um zip");
         QVERIFY(!TZip::Descompactar(u"C:\\texto.zip"_s, u"C:\\x5\\"_s));
         QVERIFY(!TZip::Descompactar(u"C:\\falta.zip"_s, u"C:\\x5\\"_s));
+    }
+
+    void semEspacoESemPermissao()
+    {
+        const QString zip = Nativo(u"C:\\grande.zip"_s);
+        QVERIFY(Artesanal(zip, {{"grande.txt", QByteArray(300000, 'g')}}));
+        // The disk fills while extracting: False, and no piece of the file is left.
+        bool ok = true;
+        {
+            const testsupport::FileSizeLimit cheio(64 * 1024);
+            QVERIFY(cheio.ok());
+            ok = TZip::Descompactar(u"C:\\grande.zip"_s, u"C:\\cheio\\"_s);
+        }
+        QVERIFY(!ok);
+        QCOMPARE(QDir(Nativo(u"C:\\cheio"_s)).entryList(QDir::Files | QDir::Hidden), QStringList());
+        // A folder nobody may write into: packing fails and the archive there is as it was.
+        QVERIFY(QDir().mkpath(Nativo(u"C:\\trancada"_s)));
+        QVERIFY(Artesanal(Nativo(u"C:\\trancada\\velho.zip"_s), {{"a.txt", "a"}}));
+        const QByteArray antes = Le(u"C:\\trancada\\velho.zip"_s);
+        Grava(u"C:\\solto\\b.txt"_s, "b");
+        QVERIFY(QFile::setPermissions(Nativo(u"C:\\trancada"_s), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                                     QFile::ExeGroup | QFile::ReadOther |
+                                                                     QFile::ExeOther));
+        {
+            const testsupport::AsOrdinaryUser usuario;
+            ok = TZip::Compactar(u"C:\\solto\\b.txt"_s, u"C:\\trancada\\velho.zip"_s, {}, {}, true);
+        }
+        QVERIFY(
+            QFile::setPermissions(Nativo(u"C:\\trancada"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(!ok);
+        QCOMPARE(Le(u"C:\\trancada\\velho.zip"_s), antes);
+        QCOMPARE(QDir(Nativo(u"C:\\trancada"_s)).entryList(QDir::Files | QDir::Hidden), QStringList{u"velho.zip"_s});
     }
 
     void nomesLegados()

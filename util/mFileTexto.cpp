@@ -28,6 +28,11 @@ constexpr std::array<bool, 256> kMantidos = [] {
 
 void TmFile::AddLinhaArquivoTexto(const QString &FileName, const QString &LinhaAdicionar, int LimitesLinhas)
 {
+    AddLinhasArquivoTexto(FileName, QStringList{LinhaAdicionar}, LimitesLinhas);
+}
+
+void TmFile::AddLinhasArquivoTexto(const QString &FileName, const QStringList &Linhas, int LimitesLinhas)
+{
     const QString nativo = plat::ToNativePath(FileName);
     TEncoding codificacao = TEncoding::Ansi;
     QStringList linhas;
@@ -39,7 +44,7 @@ void TmFile::AddLinhaArquivoTexto(const QString &FileName, const QString &LinhaA
     }
     if (LimitesLinhas > 0 && linhas.size() > LimitesLinhas)
         linhas.remove(0, linhas.size() - LimitesLinhas);
-    linhas << LinhaAdicionar;
+    linhas << Linhas;
     const QByteArray bytes = plat::EncodingMark(codificacao).toByteArray() +
                              plat::EncodeText(QString(linhas.join(u"\r\n"_s) + u"\r\n"_s), codificacao);
     plat::WriteFileSafely(nativo, FileName, bytes);

@@ -44,6 +44,8 @@ public:
     // LimitesLinhas old ones stay (no cap at 0 or less). The file keeps its encoding and
     // permissions and is replaced whole. Raises the file error.
     static void AddLinhaArquivoTexto(const QString &FileName, const QString &LinhaAdicionar, int LimitesLinhas);
+    // The same with several lines, appended after the one trim (the SQL log's entries).
+    static void AddLinhasArquivoTexto(const QString &FileName, const QStringList &Linhas, int LimitesLinhas);
     // Keeps only the printable bytes of a file (line breaks go too) and leaves the old
     // content as Arquivo + ".bak". False when there is no such file; a failure is shown in
     // the plain message box, answers False and leaves the file whole.

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -137,6 +138,21 @@ bool Todos(const QString &xml, const QString &chave, TvqdArrayString &resultado,
     return !resultado.isEmpty();
 }
 
+// The path's text without tags, when there is one.
+std::optional<QString> TextoDoCaminho(const QString &xml, const TvqdArrayString &chaves)
+{
+    QString texto;
+    if (!Caminho(xml, chaves, texto, false))
+        return std::nullopt;
+    return texto;
+}
+
+// XML numbers carry a point; the regional reading wants the comma.
+QString NumeroXML(QString texto)
+{
+    return texto.replace(u'.', u',');
+}
+
 // yyyy-mm-dd, optionally followed by a separator and hh:nn:ss, as the user's date texts.
 std::optional<TDateTime> DataXML(const QString &texto)
 {
@@ -256,10 +272,8 @@ int TmXMLLeitura::ElementoInt(const TvqdArrayString &aaChaves, int aiDefault) co
 
 int TmXMLLeitura::ElementoInt(const QString &asXML, const TvqdArrayString &aaChaves, int aiDefault) const
 {
-    QString texto;
-    if (!Caminho(asXML, aaChaves, texto, false))
-        return aiDefault;
-    return plat::TryStrToInt(texto).value_or(aiDefault);
+    const auto texto = TextoDoCaminho(asXML, aaChaves);
+    return texto ? plat::TryStrToInt(*texto).value_or(aiDefault) : aiDefault;
 }
 
 double TmXMLLeitura::ElementoFloat(const TvqdArrayString &aaChaves, double avDefault) const
@@ -269,10 +283,8 @@ double TmXMLLeitura::ElementoFloat(const TvqdArrayString &aaChaves, double avDef
 
 double TmXMLLeitura::ElementoFloat(const QString &asXML, const TvqdArrayString &aaChaves, double avDefault) const
 {
-    QString texto;
-    if (!Caminho(asXML, aaChaves, texto, false))
-        return avDefault;
-    return plat::TryStrToFloat(texto.replace(u'.', u',')).value_or(avDefault);
+    const auto texto = TextoDoCaminho(asXML, aaChaves);
+    return texto ? plat::TryStrToFloat(NumeroXML(*texto)).value_or(avDefault) : avDefault;
 }
 
 Currency TmXMLLeitura::ElementoCurr(const TvqdArrayString &aaChaves, Currency avDefault) const
@@ -282,10 +294,8 @@ Currency TmXMLLeitura::ElementoCurr(const TvqdArrayString &aaChaves, Currency av
 
 Currency TmXMLLeitura::ElementoCurr(const QString &asXML, const TvqdArrayString &aaChaves, Currency avDefault) const
 {
-    QString texto;
-    if (!Caminho(asXML, aaChaves, texto, false))
-        return avDefault;
-    return plat::TryStrToCurr(texto.replace(u'.', u',')).value_or(avDefault);
+    const auto texto = TextoDoCaminho(asXML, aaChaves);
+    return texto ? plat::TryStrToCurr(NumeroXML(*texto)).value_or(avDefault) : avDefault;
 }
 
 TDateTime TmXMLLeitura::ElementoDt(const TvqdArrayString &aaChaves, TDateTime adDefault) const
@@ -295,10 +305,8 @@ TDateTime TmXMLLeitura::ElementoDt(const TvqdArrayString &aaChaves, TDateTime ad
 
 TDateTime TmXMLLeitura::ElementoDt(const QString &asXML, const TvqdArrayString &aaChaves, TDateTime adDefault) const
 {
-    QString texto;
-    if (!Caminho(asXML, aaChaves, texto, false))
-        return adDefault;
-    return DataXML(texto).value_or(adDefault);
+    const auto texto = TextoDoCaminho(asXML, aaChaves);
+    return texto ? DataXML(*texto).value_or(adDefault) : adDefault;
 }
 
 bool TmXMLLeitura::Atributo(const QString &asChave, const QString &asAttr, QString &asResult) const

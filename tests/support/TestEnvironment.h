@@ -54,6 +54,17 @@ inline void VerifyRegisteredRun()
     }
 }
 
+// A part the test needs (a pseudo-terminal, a server) is missing: the test skips with the
+// reason on a developer's machine and fails under CI=true. Always false, for "return".
+inline bool RequireEnvironment(const QString &why)
+{
+    if (qEnvironmentVariable("CI") == QLatin1String("true"))
+        QTest::qFail(qPrintable(why), __FILE__, __LINE__);
+    else
+        QTest::qSkip(qPrintable(why), __FILE__, __LINE__);
+    return false;
+}
+
 // Runs one suite. An exception that escapes a test function fails that function, and the
 // test library then throws it on: caught here, it counts as one more failure and the
 // other suites still run, where it would otherwise end the process in the library's
