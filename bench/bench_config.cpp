@@ -1,9 +1,12 @@
 // TmConfig on a settings file just under the 20,000,000-byte limit: whole load, 1,000
 // key reads and 1,000 writes spread over the file, and the save, each beside a baseline
 // measured in the same run (the same bytes read or written raw, QSettings on the same
-// file). Goals: load and save within 3x raw; load faster than QSettings. The save syncs
-// the new file to disk before it replaces the old one, so its raw baseline is a write
-// with the same sync; the raw write without it is shown as well.
+// file); then every key of files of 1, 5, 10 and 20 MB read once, and the memory a loaded
+// and searched document holds. Goals: load within 1.5x raw and faster than QSettings,
+// save within 3x raw, 1,000 reads within 2x QSettings, reading every key linear in the
+// file's size, memory within 1.5x the file. The save syncs the new file to disk before it
+// replaces the old one, so its raw baseline is a write with the same sync; the raw write
+// without it is shown as well. BENCH_CONFIG_MB="1,5" picks other sizes for the sweep.
 
 #include "mConfigUnit.h"
 
@@ -11,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -61,10 +65,10 @@ QString Chave(int k)
 }
 
 // Sections of keys with realistic values, a comment and a blank line between sections.
-QByteArray GeraArquivo(int &secoes)
+QByteArray GeraArquivo(int &secoes, qint64 limite = Limite)
 {
     QByteArray dados;
-    dados.reserve(Limite);
+    dados.reserve(limite);
     secoes = 0;
     for (;;) {
         QByteArray bloco = "; configura\xE7\xE3o do terminal " + QByteArray::number(secoes) + "\r\n";
@@ -73,7 +77,7 @@ QByteArray GeraArquivo(int &secoes)
             bloco += Chave(k).toLatin1() + "=" + QByteArray::number((secoes * 7919 + k * 104729) % 1000003) +
                      ";C:\\Pelmora\\dados\\arquivo" + QByteArray::number(k) + ".dat\r\n";
         bloco += "\r\n";
-        if (dados.size() + bloco.size() > Limite - 1)
+        if (dados.size() + bloco.size() > limite - 1)
             break;
         dados += bloco;
         ++secoes;
@@ -102,11 +106,65 @@ void Linha(const char *nome, double t, const char *base, double tb)
     std::printf("%-34s %9.2f ms   %-30s %9.2f ms   ratio %6.2f\n", nome, t * 1e3, base, tb * 1e3, tb > 0 ? t / tb : 0);
 }
 
+// Resident memory of this process, in bytes.
+qint64 Residente()
+{
+    QFile f(u"/proc/self/statm"_s);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> campos = f.readAll().split(' ');
+    return campos.size() > 1 ? campos[1].toLongLong() * 4096 : -1;
+}
+
+// Run in a process of its own, so that nothing freed earlier is reused: the memory that
+// loading the file and one lookup (which builds the index) add.
+int MedeMemoria(const QString &arquivo)
+{
+    const qint64 antes = Residente();
+    TmConfig doc(arquivo, true, true);
+    doc.ReadString(u"Terminal00000"_s, u"Porta0"_s, QString());
+    std::printf("%lld\n", static_cast<long long>(Residente() - antes));
+    return 0;
+}
+
+// Every key of every section once, in file order; the time of TmConfig and of QSettings.
+void LeTudo(const QString &driveC, const QString &arquivo, qint64 bytes)
+{
+    int secoes = 0;
+    const QByteArray dados = GeraArquivo(secoes, bytes);
+    Grava(driveC + u"/varre.ini"_s, dados, false);
+    const int chaves = secoes * ChavesPorSecao;
+    TmConfig doc(arquivo.left(arquivo.lastIndexOf(u'\\') + 1) + u"varre.ini"_s, true, true);
+    int achadas = 0;
+    const double t = Segundos([&] {
+        for (int s = 0; s < secoes; ++s)
+            for (int k = 0; k < ChavesPorSecao; ++k)
+                achadas += !doc.ReadString(Secao(s), Chave(k), QString()).isEmpty();
+    });
+    QSettings qs(driveC + u"/varre.ini"_s, QSettings::IniFormat);
+    int achadasQs = 0;
+    const double tq = Segundos([&] {
+        for (int s = 0; s < secoes; ++s)
+            for (int k = 0; k < ChavesPorSecao; ++k)
+                achadasQs += qs.value(Secao(s) + u'/' + Chave(k)).isValid();
+    });
+    std::printf("%5.1f MB %8d keys   TmConfig %9.2f ms (%6.3f us/key)   QSettings %9.2f ms (%6.3f us/key)%s\n",
+                static_cast<double>(dados.size()) / 1e6, chaves, t * 1e3, t * 1e6 / chaves, tq * 1e3, tq * 1e6 / chaves,
+                achadas == chaves && achadasQs == chaves ? "" : "   (keys missed!)");
+    static double primeiroPorChave = 0;
+    if (primeiroPorChave == 0)
+        primeiroPorChave = t / chaves;
+    else
+        std::printf("         time per key %.2fx that of the smallest file\n", t / chaves / primeiroPorChave);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--memoria") == 0)
+        return MedeMemoria(QString::fromLocal8Bit(argv[2]));
     QTemporaryDir prefixo;
     if (!prefixo.isValid())
         return 1;
@@ -205,9 +263,25 @@ int main(int argc, char **argv)
     const double sincronia = std::max(0.0, brutoGravacaoSync - brutoGravacao);
     std::printf("save less the sync of the same bytes: %.2f ms (%.2fx raw write)\n", (gravacao - sincronia) * 1e3,
                 brutoGravacao > 0 ? (gravacao - sincronia) / brutoGravacao : 0);
-    std::printf("goal load <= 3x raw read:              %s\n", carga <= 3 * brutoLeitura ? "met" : "NOT met");
+    // In a process of its own, with the same prefix.
+    QProcess filho;
+    filho.start(QCoreApplication::applicationFilePath(), {u"--memoria"_s, arquivo});
+    filho.waitForFinished(-1);
+    const double memoria = filho.readAllStandardOutput().trimmed().toDouble();
+    std::printf("memory after load and first lookup: %.1f MB for a %.1f MB file (%.2fx)\n", memoria / 1e6,
+                static_cast<double>(dados.size()) / 1e6, memoria / static_cast<double>(dados.size()));
+    std::printf("goal load <= 1.5x raw read:            %s\n", carga <= 1.5 * brutoLeitura ? "met" : "NOT met");
+    std::printf("goal 1000 reads <= 2x QSettings:       %s\n", leituras <= 2 * leiturasQs ? "met" : "NOT met");
+    std::printf("goal memory <= 1.5x the file:          %s\n",
+                memoria <= 1.5 * static_cast<double>(dados.size()) ? "met" : "NOT met");
     std::printf("goal save <= 3x raw write + fsync:     %s\n", gravacao <= 3 * brutoGravacaoSync ? "met" : "NOT met");
     std::printf("save <= 3x raw write without sync:     %s\n", gravacao <= 3 * brutoGravacao ? "yes" : "no");
     std::printf("goal load faster than QSettings:       %s\n", carga < qsettings ? "met" : "NOT met");
+
+    std::printf("\nevery key read once (goal: time per key of the largest file within 1.5x the smallest's)\n");
+    const QStringList tamanhos =
+        qEnvironmentVariable("BENCH_CONFIG_MB", u"1,5,10,20"_s).split(u',', Qt::SkipEmptyParts);
+    for (const QString &mb : tamanhos)
+        LeTudo(driveC, arquivo, std::min<qint64>(Limite, static_cast<qint64>(mb.toDouble() * 1e6)));
     return 0;
 }

@@ -51,96 +51,6 @@ qsizetype PosicaoExtensao(const QString &arquivo)
     return -1;
 }
 
-QString Cabecalho(const QString &Secao)
-{
-    return u'[' + Secao.toUpper() + u']';
-}
-
-// FNV-1a over UTF-16 code units; 0 stays free to mean "none".
-constexpr quint32 HashInicio = 2166136261u;
-inline quint32 HashPasso(quint32 h, char16_t u)
-{
-    return (h ^ u) * 16777619u;
-}
-
-quint32 HashDeMaiusculas(QStringView maiusc)
-{
-    quint32 h = HashInicio;
-    for (QChar c : maiusc)
-        h = HashPasso(h, c.unicode());
-    return h | 1u;
-}
-
-// The hash of ASCII text upper-cased, the same over its bytes as over its UTF-16 form;
-// 0 when a unit is not ASCII.
-template <typename Unidade> quint32 HashAsciiMaiusc(const Unidade *texto, qsizetype n)
-{
-    quint32 h = HashInicio;
-    for (qsizetype i = 0; i < n; ++i) {
-        auto u = static_cast<char16_t>(texto[i]);
-        if (u >= 0x80)
-            return 0;
-        if (u >= u'a' && u <= u'z')
-            u -= 32;
-        h = HashPasso(h, u);
-    }
-    return h | 1u;
-}
-
-// The hash of the upper-cased text, without building it when the text is ASCII.
-quint32 HashMaiusc(QStringView texto)
-{
-    const quint32 h = HashAsciiMaiusc(texto.utf16(), texto.size());
-    return h != 0 ? h : HashDeMaiusculas(texto.toString().toUpper());
-}
-
-// Whether the text, upper-cased, equals maiusc (already upper-cased).
-bool IgualMaiusc(QStringView texto, QStringView maiusc)
-{
-    if (texto.size() == maiusc.size()) {
-        qsizetype i = 0;
-        for (; i < texto.size(); ++i) {
-            char16_t u = texto[i].unicode();
-            if (u >= 0x80)
-                break;
-            if (u >= u'a' && u <= u'z')
-                u -= 32;
-            // An ASCII prefix upper-cases in place, so a difference here is final.
-            if (u != maiusc[i].unicode())
-                return false;
-        }
-        if (i == texto.size())
-            return true;
-    }
-    return texto.toString().toUpper() == maiusc;
-}
-
-quint32 HashNome(QStringView linha)
-{
-    const qsizetype igual = linha.indexOf(u'=');
-    return igual < 0 ? 0 : HashMaiusc(linha.first(igual));
-}
-
-quint32 HashCabecalho(QStringView linha)
-{
-    return !linha.isEmpty() && linha[0] == u'[' ? HashMaiusc(linha) : 0;
-}
-
-// Both hashes straight from a line's bytes, in the code page or UTF-8, where the parts
-// they cover are ASCII ('=' and '[' are single bytes in both); false otherwise. A line
-// whose first byte is not ASCII may start with a UTF-8 mark, which decoding drops, so
-// its text is hashed instead.
-bool HashesDosBytes(QByteArrayView bytes, quint32 &nome, quint32 &cabecalho)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    if (!bytes.isEmpty() && p[0] >= 0x80)
-        return false;
-    const qsizetype igual = bytes.indexOf('=');
-    nome = igual < 0 ? 0 : HashAsciiMaiusc(p, igual);
-    cabecalho = !bytes.isEmpty() && p[0] == '[' ? HashAsciiMaiusc(p, bytes.size()) : 0;
-    return (igual < 0 || nome != 0) && (bytes.isEmpty() || p[0] != '[' || cabecalho != 0);
-}
-
 // Narrows the line into out and tells whether it was all ASCII, the same bytes in the
 // code page; otherwise out holds scrap to be overwritten. One pass, sixteen characters at
 // a time where the processor allows: on a large document this loop is most of a save.
@@ -281,133 +191,46 @@ void TmConfig::RetiraMarca()
 
 // --- line bookkeeping ---
 
-void TmConfig::GaranteIndice() const
-{
-    // Built by the first lookup, so a document that is only loaded and saved never
-    // upper-cases a line.
-    if (fIndicePronto)
-        return;
-    const std::size_t n = static_cast<std::size_t>(fLinhas.size());
-    fHashNome.resize(n);
-    fHashCabecalho.resize(n);
-    QString rascunho;
-    for (std::size_t i = 0; i < n; ++i) {
-        QByteArrayView bytes;
-        if (fLinhas.BytesOriginais(static_cast<qsizetype>(i), bytes) &&
-            HashesDosBytes(bytes, fHashNome[i], fHashCabecalho[i]))
-            continue;
-        const QStringView linha = fLinhas.Vista(static_cast<qsizetype>(i), rascunho);
-        fHashNome[i] = HashNome(linha);
-        fHashCabecalho[i] = HashCabecalho(linha);
-    }
-    fIndicePronto = true;
-}
-
 void TmConfig::InsereLinha(qsizetype indice, const QString &linha)
 {
     fLinhas.Insere(indice, linha);
-    if (fIndicePronto) {
-        fHashNome.insert(fHashNome.begin() + indice, HashNome(linha));
-        fHashCabecalho.insert(fHashCabecalho.begin() + indice, HashCabecalho(linha));
-    }
+    fIndice.Inserida(indice);
 }
 
 void TmConfig::TrocaLinha(qsizetype indice, const QString &linha)
 {
+    fIndice.Trocando(indice, linha);
     fLinhas.Troca(indice, linha);
-    if (fIndicePronto) {
-        fHashNome[static_cast<std::size_t>(indice)] = HashNome(linha);
-        fHashCabecalho[static_cast<std::size_t>(indice)] = HashCabecalho(linha);
-    }
 }
 
 void TmConfig::RemoveLinhas(qsizetype inicio, qsizetype quantidade)
 {
+    fIndice.Removendo(inicio, quantidade);
     fLinhas.Remove(inicio, quantidade);
-    if (fIndicePronto) {
-        fHashNome.erase(fHashNome.begin() + inicio, fHashNome.begin() + inicio + quantidade);
-        fHashCabecalho.erase(fHashCabecalho.begin() + inicio, fHashCabecalho.begin() + inicio + quantidade);
-    }
 }
 
 // --- lookups ---
 
-qsizetype TmConfig::FindSectionLine(const QString &Secao) const
-{
-    GaranteIndice();
-    const QString alvo = Cabecalho(Secao);
-    const quint32 hash = HashDeMaiusculas(alvo);
-    const std::size_t n = fHashCabecalho.size();
-    QString rascunho;
-    for (std::size_t i = 0; i < n; ++i)
-        if (fHashCabecalho[i] == hash && IgualMaiusc(fLinhas.Vista(static_cast<qsizetype>(i), rascunho), alvo))
-            return static_cast<qsizetype>(i);
-    return -1;
-}
-
-bool TmConfig::IsKeyInSection(const QString &cabecalhoMaiusc, quint32 hashCabecalho, qsizetype indice) const
-{
-    for (qsizetype i = indice - 1; i >= 0; --i) {
-        const quint32 h = fHashCabecalho[static_cast<std::size_t>(i)];
-        if (h == 0)
-            continue;
-        if (h != hashCabecalho)
-            return false;
-        QString rascunho;
-        return IgualMaiusc(fLinhas.Vista(i, rascunho), cabecalhoMaiusc);
-    }
-    return false;
-}
-
-qsizetype TmConfig::FindKeyLine(const QString &Secao, const QString &Item) const
-{
-    GaranteIndice();
-    const QString cabecalho = Cabecalho(Secao);
-    const quint32 hashCabecalho = HashDeMaiusculas(cabecalho);
-    const QString nome = Item.toUpper();
-    const quint32 hashNome = HashDeMaiusculas(nome);
-    const std::size_t n = fHashNome.size();
-    QString rascunho;
-    // The first line carrying the name whose section is Secao: both tests must hold, so
-    // the cheap ones run first and the text is compared only for a likely hit.
-    for (std::size_t i = 0; i < n; ++i) {
-        if (fHashNome[i] != hashNome)
-            continue;
-        const qsizetype indice = static_cast<qsizetype>(i);
-        if (!IsKeyInSection(cabecalho, hashCabecalho, indice))
-            continue;
-        const QStringView linha = fLinhas.Vista(indice, rascunho);
-        if (IgualMaiusc(linha.first(linha.indexOf(u'=')), nome))
-            return indice;
-    }
-    return -1;
-}
-
 qsizetype TmConfig::FindInsertPosition(const QString &Secao)
 {
-    qsizetype i = FindSectionLine(Secao);
-    if (i < 0)
+    const qsizetype cabecalho = FindSectionLine(Secao);
+    if (cabecalho < 0)
         return -1;
-    const qsizetype n = fLinhas.size();
+    const qsizetype fim = FimDaSecao(cabecalho);
     QString rascunho;
-    for (++i; i < n; ++i) {
+    for (qsizetype i = cabecalho + 1; i < fim; ++i)
         if (EmBranco(fLinhas.Vista(i, rascunho)))
             return i;
-        if (fHashCabecalho[static_cast<std::size_t>(i)] != 0) {
-            // Keeps a blank line between the grown section and the next one.
-            InsereLinha(i, QString());
-            return i;
-        }
+    if (fim < fLinhas.size()) {
+        // Keeps a blank line between the grown section and the next one.
+        InsereLinha(fim, QString());
     }
-    return n;
+    return fim;
 }
 
 qsizetype TmConfig::FimDaSecao(qsizetype cabecalho) const
 {
-    qsizetype i = cabecalho + 1;
-    while (i < fLinhas.size() && fHashCabecalho[static_cast<std::size_t>(i)] == 0)
-        ++i;
-    return i;
+    return fIndice.FimDaSecao(cabecalho);
 }
 
 // --- strings ---

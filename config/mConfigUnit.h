@@ -1,18 +1,19 @@
 #pragma once
 // TmConfig: the one reader and writer of every settings file of the system. The whole
-// file lives in memory as its list of lines; lookups scan that list, writes change lines
-// in place, and a modified document writes the whole list back when released or flushed.
+// file lives in memory as its list of lines; lookups go through an index of its sections
+// and keys, writes change lines in place, and a modified document writes the whole list
+// back when released or flushed.
 
 #include "Colors.h"
 #include "Currency.h"
 #include "DateTime.h"
+#include "IndiceConfig.h"
 #include "LinhasTexto.h"
 #include "TextFile.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <vector>
 
 class TmConfig {
 public:
@@ -104,17 +105,11 @@ public:
 private:
     QString fArquivo;
     TLinhasTexto fLinhas;
-    // Parallel to fLinhas once a lookup has needed them: per line, a hash of the upper-cased
-    // key name (0: no "=") and of the upper-cased line when it starts with "[" (0: it does
-    // not). Kept up to date as lines change, so a scan compares small numbers and only a
-    // line whose hash matches is compared as text.
-    mutable std::vector<quint32> fHashNome;
-    mutable std::vector<quint32> fHashCabecalho;
-    mutable bool fIndicePronto = false;
+    // Told of every change of fLinhas through the three routines below.
+    TIndiceConfig fIndice{fLinhas};
     bool fModificado = false;
     TEncoding fEncoding = TEncoding::Ansi;
 
-    void GaranteIndice() const;
     void InsereLinha(qsizetype indice, const QString &linha);
     void TrocaLinha(qsizetype indice, const QString &linha);
     void RemoveLinhas(qsizetype inicio, qsizetype quantidade);
@@ -123,9 +118,8 @@ private:
     void CarregaPorLinha(const QString &nativo, const QString &arquivo);
     void RetiraMarca();
 
-    qsizetype FindSectionLine(const QString &Secao) const;
-    bool IsKeyInSection(const QString &cabecalhoMaiusc, quint32 hashCabecalho, qsizetype indice) const;
-    qsizetype FindKeyLine(const QString &Secao, const QString &Item) const;
+    qsizetype FindSectionLine(const QString &Secao) const { return fIndice.Secao(Secao); }
+    qsizetype FindKeyLine(const QString &Secao, const QString &Item) const { return fIndice.Chave(Secao, Item); }
     qsizetype FindInsertPosition(const QString &Secao);
     qsizetype FimDaSecao(qsizetype cabecalho) const;
 

@@ -303,6 +303,102 @@ private Q_SLOTS:
         d.SetModificado(false);
     }
 
+    void indexFollowsEveryEdit()
+    {
+        // Long runs of edits on small documents full of the awkward cases (repeated and
+        // indented headers, orphans, names in other cases and with accents, header-like key
+        // lines, keys past a blank line) against two oracles: the lookup rule stated plainly
+        // over the current lines, and the same edit made on a document freshly built from
+        // the lines before it. Half the documents are loaded from a file, so the lines
+        // start as the bytes they were read from.
+        const QStringList secoes{u"A"_s, u"a"_s, u"B"_s, u"Ção"_s, u"ção"_s, u""_s};
+        const QStringList nomes{u"k"_s, u"K"_s, u"x"_s, u"[y"_s, u"É"_s, u"é"_s, u""_s, u"k "_s};
+        const QStringList soltas{u"[A]"_s,  u"[a]"_s,   u" [A]"_s,   u"[B]x"_s, u"[ÇÃO]"_s, u"[]"_s,
+                                 u"[y=1"_s, u"[Y=2]"_s, u"k=orfa"_s, u""_s,     u"  "_s,    u"; nota"_s,
+                                 u"x=1"_s,  u"K=2"_s,   u"é=3"_s,    u"=4"_s,   u"k"_s};
+        const auto regra = [](const QStringList &linhas, const QString &secao, const QString &chave) {
+            const QString cabecalho = (u'[' + secao + u']').toUpper();
+            bool naSecao = false;
+            for (const QString &l : linhas) {
+                const qsizetype igual = l.indexOf(u'=');
+                if (naSecao && igual >= 0 && l.left(igual).toUpper() == chave.toUpper())
+                    return l.mid(igual + 1);
+                if (l.startsWith(u'['))
+                    naSecao = l.toUpper() == cabecalho;
+            }
+            return u"<padrao>"_s;
+        };
+
+        for (quint32 semente = 1; semente <= 120; ++semente) {
+            std::mt19937 sorteio(semente);
+            const auto um = [&sorteio](const QStringList &l) {
+                return l[static_cast<qsizetype>(sorteio() % static_cast<quint32>(l.size()))];
+            };
+            QStringList inicio;
+            for (quint32 n = sorteio() % 12; n > 0; --n)
+                inicio << um(soltas);
+            std::unique_ptr<TmConfig> c;
+            if (semente % 2 == 0) {
+                QVERIFY(grava(u"e.ini"_s, Bytes(inicio)));
+                c = std::make_unique<TmConfig>(win(u"e.ini"_s), true, true);
+            } else {
+                c = std::make_unique<TmConfig>(inicio);
+            }
+            c->ReadString(u"A"_s, u"k"_s, QString()); // the index exists before the edits
+
+            for (int passo = 0; passo < 40; ++passo) {
+                const QStringList antes = c->Lista();
+                TmConfig fresco(antes);
+                const QString secao = um(secoes);
+                const QString nome = um(nomes);
+                const QString valor = sorteio() % 4 == 0 ? u"v]"_s : u"v%1"_s.arg(passo);
+                const auto faz = [&](TmConfig &d) {
+                    switch (sorteio() % 6) {
+                    case 0:
+                    case 1:
+                        d.WriteString(secao, nome, valor);
+                        break;
+                    case 2:
+                        d.DeleteKey(secao, nome);
+                        break;
+                    case 3:
+                        d.EraseSection(secao);
+                        break;
+                    case 4:
+                        d.WriteLinha(um(soltas));
+                        break;
+                    default:
+                        d.WriteString(secao, u"[y"_s, valor);
+                        break;
+                    }
+                };
+                const auto estado = sorteio();
+                sorteio.seed(estado);
+                faz(*c);
+                sorteio.seed(estado);
+                faz(fresco);
+                const QString onde = u"seed %1 step %2"_s.arg(semente).arg(passo);
+                if (c->Lista() != fresco.Lista()) {
+                    c->SetModificado(false);
+                    fresco.SetModificado(false);
+                    QFAIL(qPrintable(onde + u": "_s + antes.join(u'|') + u" -> "_s + c->Lista().join(u'|') + u" / "_s +
+                                     fresco.Lista().join(u'|')));
+                }
+                for (const QString &s : secoes) {
+                    for (const QString &k : nomes)
+                        QVERIFY2(c->ReadString(s, k, u"<padrao>"_s) == regra(c->Lista(), s, k),
+                                 qPrintable(onde + u" [%1] %2"_s.arg(s, k)));
+                    QStringList nossa, dele;
+                    c->ReadSection(s, nossa);
+                    fresco.ReadSection(s, dele);
+                    QVERIFY2(nossa == dele && c->SectionExists(s) == fresco.SectionExists(s), qPrintable(onde));
+                }
+                fresco.SetModificado(false);
+            }
+            c->SetModificado(false);
+        }
+    }
+
     void deleteKey_data()
     {
         QTest::addColumn<QStringList>("antes");
