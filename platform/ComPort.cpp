@@ -2,11 +2,11 @@
 
 #include "DeviceAccess.h"
 #include "Paths.h"
+#include "SerialDevice.h"
 #include "SerialLock.h"
 
 #include <QFileInfo>
 #include <QInputDialog>
-#include <QSerialPort>
 #include <QStringList>
 
 const QString kErrBadId = QStringLiteral("ie_BadId - Specified comport doesn't exist");
@@ -111,7 +111,7 @@ TApdComPort::~TApdComPort()
 
 bool TApdComPort::Open() const
 {
-    return fPort && fPort->isOpen();
+    return fPort && fPort->IsOpen();
 }
 
 void TApdComPort::InitPort()
@@ -166,24 +166,22 @@ void TApdComPort::InitPort()
                                                      .arg(porta, nomes.join(QStringLiteral(", "))));
     }
 
-    auto port = std::make_unique<QSerialPort>();
-    port->setPortName(device);
-    port->setReadBufferSize(fInSize);
-    if (!port->open(QIODevice::ReadWrite)) {
-        switch (port->error()) {
-        case QSerialPort::DeviceNotFoundError:
-            throw EComPortError(kErrBadId);
-        case QSerialPort::PermissionError:
-            // Held by another program (or its lock), as the system reports a busy port.
-            throw EComPortError(kErrOpen);
-        default:
-            throw EComPortError(QStringLiteral("ie_OpenCom - %1").arg(port->errorString()));
-        }
+    auto port = std::make_unique<plat::SerialDevice>(fInSize);
+    switch (port->Open(device)) {
+    case plat::SerialDevice::OpenResult::Opened:
+        break;
+    case plat::SerialDevice::OpenResult::NotFound:
+        throw EComPortError(kErrBadId);
+    case plat::SerialDevice::OpenResult::Busy:
+        // Held by another program (its exclusive mode), as the system reports a busy port.
+        throw EComPortError(kErrOpen);
+    case plat::SerialDevice::OpenResult::Failed:
+        throw EComPortError(QStringLiteral("ie_OpenCom - %1").arg(port->ErrorText()));
     }
     // Exclusive: a second opener, in this process or another, gets "already open".
-    const int lock = plat::LockSerialDevice(port->handle());
+    const int lock = plat::LockSerialDevice(port->Handle());
     if (lock == -2) {
-        port->close();
+        port->Close();
         throw EComPortError(kErrOpen);
     }
     fPort = std::move(port);
@@ -195,21 +193,18 @@ void TApdComPort::InitPort()
         throw;
     }
     // Modem lines up; a device without them (a pseudo-terminal) simply has none.
-    fPort->setDataTerminalReady(fDTR);
-    fPort->setRequestToSend(fRTS);
-    fPort->clearError();
+    fPort->SetModemLines(fDTR, fRTS);
 }
 
 void TApdComPort::DonePort()
 {
     if (!fPort)
         return;
-    if (fPort->isOpen()) {
+    if (fPort->IsOpen()) {
         // Bytes queued just before closing (the zero command) still go out.
-        if (fPort->bytesToWrite() > 0)
-            fPort->waitForBytesWritten(500);
+        fPort->Drain(500);
         plat::UnlockSerialDevice(fLockFd);
-        fPort->close();
+        fPort->Close();
     }
     fLockFd = -1;
     fPort.reset();
@@ -217,55 +212,44 @@ void TApdComPort::DonePort()
 
 void TApdComPort::ApplySettings()
 {
-    QSerialPort &p = *fPort;
-    bool ok = p.setBaudRate(fBaud);
-    ok = ok && p.setDataBits(static_cast<QSerialPort::DataBits>(fDataBits));
-    static const QSerialPort::Parity parities[] = {QSerialPort::NoParity, QSerialPort::OddParity,
-                                                   QSerialPort::EvenParity, QSerialPort::MarkParity,
-                                                   QSerialPort::SpaceParity};
-    ok = ok && p.setParity(parities[fParity]);
-    if (fStopBits == StopBits1_5) {
-        // Where the system has no 1.5 setting the UART gives 1.5 for the two-stop-bit
-        // setting with 5 data bits, and 2 otherwise: the nearest it can do.
-        if (!p.setStopBits(QSerialPort::OneAndHalfStop))
-            ok = ok && p.setStopBits(QSerialPort::TwoStop);
-    } else {
-        ok = ok && p.setStopBits(fStopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
-    }
-    ok = ok && p.setFlowControl(QSerialPort::NoFlowControl);
-    if (!ok)
-        throw EComPortError(QStringLiteral("ie_BadParams - %1").arg(p.errorString()));
+    plat::SerialSettings s;
+    s.baud = fBaud;
+    s.dataBits = fDataBits;
+    static constexpr plat::SerialParity parities[] = {plat::SerialParity::None, plat::SerialParity::Odd,
+                                                      plat::SerialParity::Even, plat::SerialParity::Mark,
+                                                      plat::SerialParity::Space};
+    s.parity = parities[fParity];
+    s.stopBits = fStopBits == StopBits1_5 ? plat::SerialStopBits::OneAndHalf
+                 : fStopBits == 2         ? plat::SerialStopBits::Two
+                                          : plat::SerialStopBits::One;
+    if (!fPort->Configure(s))
+        throw EComPortError(QStringLiteral("ie_BadParams - %1").arg(fPort->ErrorText()));
 }
 
 void TApdComPort::DoFlushIn()
 {
-    fPort->clear(QSerialPort::Input);
+    fPort->DiscardInput();
 }
 
 void TApdComPort::DoFlushOut()
 {
-    fPort->clear(QSerialPort::Output);
+    fPort->DiscardOutput();
 }
 
 void TApdComPort::DoWrite(const QByteArray &bytes)
 {
-    if (fPort->write(bytes) != bytes.size())
-        throw EComPortError(QStringLiteral("ie_Write - %1").arg(fPort->errorString()));
-    fPort->flush();
+    if (!fPort->Write(bytes))
+        throw EComPortError(QStringLiteral("ie_Write - %1").arg(fPort->ErrorText()));
 }
 
 qint64 TApdComPort::DoAvailable()
 {
-    // Take in what the device holds now, without waiting for the event loop.
-    if (fPort->bytesAvailable() < fInSize)
-        fPort->waitForReadyRead(0);
-    fPort->clearError();
-    return fPort->bytesAvailable();
+    return fPort->BytesAvailable();
 }
 
 char TApdComPort::DoRead()
 {
     char c = 0;
-    fPort->getChar(&c);
+    fPort->GetChar(&c);
     return c;
 }

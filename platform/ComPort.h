@@ -1,8 +1,8 @@
 #pragma once
 // The serial port component: what the configurator needs of a COM port, with the
 // defaults and error texts of the classic component the window was written against.
-// TComPort is the interface; TApdComPort the real port over QSerialPort; tests may
-// script their own implementation.
+// TComPort is the interface; TApdComPort the real port (platform/SerialDevice.h); tests
+// may script their own implementation.
 
 #include <QByteArray>
 #include <QString>
@@ -93,7 +93,9 @@ private:
     TComPort &fPort;
 };
 
-class QSerialPort;
+namespace plat {
+class SerialDevice;
+}
 
 class TApdComPort : public TComPort {
 public:
@@ -116,6 +118,6 @@ protected:
     char DoRead() override;
 
 private:
-    std::unique_ptr<QSerialPort> fPort;
+    std::unique_ptr<plat::SerialDevice> fPort;
     int fLockFd = -1;
 };

@@ -359,12 +359,16 @@ void ScaleSimulator::Run()
         }
         // The kernel hands written bytes to the queue a moment later; until they show,
         // the next count would be too low and let a frame past the limit.
+        // An empty queue after a moment means a reader took them at once (the serial
+        // component reads as bytes arrive): nothing can overflow then, and waiting on would
+        // only burn the processor.
         if (done > 0) {
-            const auto until = Clock::now() + 20ms;
+            const auto start = Clock::now();
             for (;;) {
                 int now = 0;
+                const auto waited = Clock::now() - start;
                 if (::ioctl(fSlave, FIONREAD, &now) != 0 || now >= queued + done || now < queued ||
-                    Clock::now() >= until)
+                    (now == 0 && waited >= 2ms) || waited >= 20ms)
                     break;
                 std::this_thread::sleep_for(100us);
             }
