@@ -13,8 +13,8 @@
 #include "mLib.h"
 #include "mMensagem.h"
 
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -139,7 +139,6 @@ void TConfiguradorForm::CriarControles()
     MemoLog = Make<QPlainTextEdit>(this, "MemoLog", 514, 16, 262, 308);
     MemoLog->setReadOnly(true);
     MemoLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    MemoLog->setPlainText(QStringLiteral("MemoLog"));
 
     GroupBox1 = Make<QGroupBox>(this, "GroupBox1", 8, 8, 500, 182);
     GroupBox1->setTitle(QStringLiteral("Conexão"));
@@ -186,7 +185,6 @@ void TConfiguradorForm::CriarControles()
     MemoBruto->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MemoBruto->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     MemoBruto->setFont(FixedFont(13));
-    MemoBruto->setPlainText(QStringLiteral("MemoBruto"));
     edInicial = Edit(GroupBox3, "edInicial", QStringLiteral("Posição inicial"), 95, 142, 42);
     edFinal = Edit(GroupBox3, "edFinal", QStringLiteral("Posição final"), 233, 142, 42);
     for (TAEdit *e : {edInicial, edFinal}) {
@@ -227,8 +225,8 @@ void TConfiguradorForm::FormCreate()
     setWindowTitle(kDesignCaption + QStringLiteral(" - ") + mFile::GetVersaoArquivo3Niveis(plat::ExecutableFilePath()));
     fTextoAcumulado.clear();
     fSerialBalanca = fFactory();
-    MemoLog->clear();
-    MemoBruto->clear();
+    // The memos start empty: the design's placeholder texts, laid out only to be cleared
+    // here, are not set at all.
 
     cbPort->addItems({QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("COM4"),
                       QStringLiteral("COM5"), QStringLiteral("COM6"), QStringLiteral("COM7"), QStringLiteral("COM8")});

@@ -56,8 +56,6 @@ TCustomACombo::TCustomACombo(QWidget *parent) : QComboBox(parent), fSizeTimer(ne
     fSizeTimer->start();
     // A picked item may be longer than MaxSize: cut it on the next tick.
     connect(this, &QComboBox::activated, fSizeTimer, qOverload<>(&QTimer::start));
-    // The keypad plus closes an open list as it opened it.
-    view()->installEventFilter(this);
 }
 
 TCustomACombo::~TCustomACombo() = default;
@@ -167,6 +165,14 @@ void TCustomACombo::AplicaLarguraLista()
 
 void TCustomACombo::showPopup()
 {
+    // The keypad plus closes an open list as it opened it. Watched from the first opening:
+    // asking for the view makes Qt build the whole popup, which a window's start-up with
+    // several lists should not pay for.
+    QAbstractItemView *lista = view();
+    if (lista != fListaVigiada) {
+        lista->installEventFilter(this);
+        fListaVigiada = lista;
+    }
     // Qt sizes the popup from the view's minimum width, so it has to be set first.
     AplicaLarguraLista();
     QComboBox::showPopup();
@@ -292,7 +298,7 @@ bool TCustomACombo::event(QEvent *Event)
 
 bool TCustomACombo::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (Watched == view() && Event->type() == QEvent::KeyPress) {
+    if (Watched == fListaVigiada && Event->type() == QEvent::KeyPress) {
         const auto *tecla = static_cast<QKeyEvent *>(Event);
         if (plat::TeclaVirtual(*tecla) == VK_ADD) {
             hidePopup();

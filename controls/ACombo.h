@@ -7,6 +7,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QPointer>
 #include <QStringList>
 #include <cstdint>
 
@@ -87,6 +88,8 @@ private:
     void Lanca(const QString &Texto);
     void Colar(QClipboard::Mode Modo);
     QLineEdit *fEditVigiado = nullptr;
+    // The list's view once it has opened.
+    QPointer<QAbstractItemView> fListaVigiada;
     bool fRepassando = false; // the cleaned drop on its way to the line edit
 
     TColor fColor = clWindow;

@@ -1,23 +1,54 @@
 #include "Application.h"
 
 #include "Exceptions.h"
+#include "FileIO.h"
 
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 #include <atomic>
+#include <chrono>
 
 namespace {
 std::atomic<int> gErrorBoxes{0};
 QPointer<QWidget> gMainForm;
+// For bench/bench_startup: with BRUNDAL_FIRST_PAINT_FILE set, the steady clock in
+// nanoseconds is written to that new file once the first top-level window has been
+// painted (a widget window paints while it handles its expose), and the program ends
+// there, 0 when the file was written; unset, nothing changes.
+QString gFirstPaintFile;
+
+void FirstPaintDone(QObject *receiver)
+{
+    const auto *window = qobject_cast<QWindow *>(receiver);
+    if (!window || !window->isTopLevel() || !window->isExposed())
+        return;
+    const auto ns =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch());
+    const QString file = std::exchange(gFirstPaintFile, QString());
+    bool written = false;
+    try {
+        written = plat::CreateNewFile(file, file, QByteArray::number(static_cast<qint64>(ns.count())));
+    } catch (const Exception &) {
+        // The exit status says it; an error box would keep the program open.
+    }
+    QCoreApplication::exit(written ? 0 : 1);
+}
 } // namespace
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    gFirstPaintFile = qEnvironmentVariable("BRUNDAL_FIRST_PAINT_FILE");
+}
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
-        return QApplication::notify(receiver, event);
+        const bool result = QApplication::notify(receiver, event);
+        if (!gFirstPaintFile.isEmpty() && event->type() == QEvent::Expose)
+            FirstPaintDone(receiver);
+        return result;
     } catch (...) {
         HandleCurrentException();
         return true;

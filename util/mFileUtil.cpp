@@ -43,10 +43,9 @@ QString TmFile::GetVersaoArquivo(const QString &asArquivo)
         } catch (const EPathMappingError &) {
             return result; // no such file: no version record
         }
-        if (plat::GetFileVersionInfoSize(native) == 0)
-            return result;
+        // One read of the record: asking its size first would read the file twice.
         const auto block = plat::GetFileVersionInfo(native);
-        if (!block)
+        if (!block || block->isEmpty())
             return result;
         // Without a translation table there is no string table to look in: no version.
         const auto translation = plat::VerQueryTranslation(*block);
