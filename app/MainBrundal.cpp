@@ -244,8 +244,9 @@ void TConfiguradorForm::FormCreate()
     cbDataBits->SetItemIndex(3);
     cbComando->SetItemIndex(0);
 
+    // Beside the program, unless it was installed where the user may not write.
     if (fArquivoConfig.isEmpty())
-        fArquivoConfig = mFile::DirExe() + QStringLiteral("Brundal.vqd");
+        fArquivoConfig = plat::ProgramSettingsFolder(QStringLiteral("Brundal")) + QStringLiteral("Brundal.vqd");
     try {
         CarregarConfigPropria();
     } catch (...) {

@@ -7,6 +7,8 @@ int main(int argc, char *argv[])
 {
     TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brundal"));
+    // Lets the desktop match the window to the menu entry the package installs.
+    QGuiApplication::setDesktopFileName(QStringLiteral("brundal"));
     TConfiguradorForm form;
     TApplication::SetMainForm(&form);
     // Centred on the screen at start.

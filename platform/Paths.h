@@ -36,4 +36,12 @@ QString TempFolder();
 // The running executable's full path, in Windows form.
 QString ExecutableFilePath();
 
+// Where a program keeps its own settings file, in Windows form and ending with a
+// backslash: the executable's folder when the user may write there (a copy run from where
+// it was built or unpacked, or root), else the user's own settings folder for the program,
+// created when missing ($XDG_CONFIG_HOME/<programa>, else ~/.config/<programa>; on
+// Windows under the local application data). An installed program thus never fails
+// to keep its choices because /usr/bin is the system's.
+QString ProgramSettingsFolder(const QString &programa);
+
 } // namespace plat
