@@ -2,6 +2,7 @@
 
 #include "ACombo.h"
 #include "AEdit.h"
+#include "AnaliseResposta.h"
 #include "Application.h"
 #include "CodePage.h"
 #include "ComandoZerar.h"
@@ -125,7 +126,7 @@ TConfiguradorForm::TConfiguradorForm(QWidget *parent, ComPortFactory factory, co
     // Single border, system menu and minimise box: the size is fixed.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(784, 511);
+    setFixedSize(784, 583);
     setFont(UiFont(12));
     setWindowTitle(kDesignCaption);
     CriarControles();
@@ -174,7 +175,7 @@ void TConfiguradorForm::CriarControles()
     lbPesoLido->setFont(UiFont(21, true));
     lbPesoLido->setText(QStringLiteral("---,---"));
 
-    GroupBox3 = Make<QGroupBox>(this, "GroupBox3", 8, 326, 768, 178);
+    GroupBox3 = Make<QGroupBox>(this, "GroupBox3", 8, 326, 768, 250);
     GroupBox3->setTitle(QStringLiteral("Modo Configuração"));
     btModoDebug = Button(GroupBox3, "btModoDebug", QStringLiteral("Leitura Modo Bruto"), 13, 24, 145, 25);
     cbDinamico = Make<QCheckBox>(GroupBox3, "cbDinamico", 176, 28, 481, 17);
@@ -195,14 +196,23 @@ void TConfiguradorForm::CriarControles()
     cbDuasCasas->setText(QStringLiteral("Duas casas decimais"));
     btSeparar = Button(GroupBox3, "btSeparar", QStringLiteral("Separar Texto"), 433, 142, 145, 25);
     btConfig = Button(GroupBox3, "btConfig", QStringLiteral("Salvar Config"), 608, 142, 145, 25);
+    btSugerir = Button(GroupBox3, "btSugerir", QStringLiteral("Sugerir Posições"), 433, 173, 145, 25);
+    cbHexadecimal = Make<QCheckBox>(GroupBox3, "cbHexadecimal", 608, 177, 150, 17);
+    cbHexadecimal->setText(QStringLiteral("Ver em hexadecimal"));
+    lbFamilia = Make<QLabel>(GroupBox3, "lbFamilia", 13, 204, 740, 38);
+    lbFamilia->setWordWrap(true);
+    lbFamilia->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     ComPortTimer = new QTimer(this);
     ComPortTimer->setObjectName(QStringLiteral("ComPortTimer"));
     ComPortTimer->setInterval(600);
 
-    for (QPushButton *b : {btEnviar, btAutomatico, btZerar, btZelp, btModoDebug, btSeparar, btConfig, btFechar})
+    for (QPushButton *b :
+         {btEnviar, btAutomatico, btZerar, btZelp, btModoDebug, btSeparar, btConfig, btFechar, btSugerir})
         b->setEnabled(false);
 
+    connect(btSugerir, &QPushButton::clicked, this, Guarded([this] { btSugerirClick(); }));
+    connect(cbHexadecimal, &QCheckBox::toggled, this, Guarded([this] { cbHexadecimalClick(); }));
     connect(btnConnect, &QPushButton::clicked, this, Guarded([this] { btnConnectClick(); }));
     connect(btFechar, &QPushButton::clicked, this, Guarded([this] { btFecharClick(); }));
     connect(btEnviar, &QPushButton::clicked, this, Guarded([this] { btEnviarClick(); }));
@@ -380,7 +390,7 @@ void TConfiguradorForm::EstadoFechado()
     btnConnect->setEnabled(true);
     btCarregarConfig->setEnabled(true);
     btFechar->setEnabled(false);
-    for (QPushButton *b : {btEnviar, btAutomatico, btZerar, btZelp, btModoDebug, btSeparar, btConfig})
+    for (QPushButton *b : {btEnviar, btAutomatico, btZerar, btZelp, btModoDebug, btSeparar, btConfig, btSugerir})
         b->setEnabled(false);
 }
 
@@ -389,7 +399,8 @@ void TConfiguradorForm::btEnviarClick()
     if (RecusaSeOcupado())
         return;
     AddLog(QStringLiteral("Solicitado leitura"));
-    const QString resposta = mStr::Trim(SolicitarLeitura());
+    fRecebida = SolicitarLeitura();
+    const QString resposta = mStr::Trim(fRecebida);
     if (resposta.isEmpty())
         return;
     if (fLeituraBruta) {
@@ -431,7 +442,7 @@ void TConfiguradorForm::btAutomaticoClick()
         fAutomaticoAtivo = true;
         ComPortTimer->start();
         for (QWidget *w : std::initializer_list<QWidget *>{btEnviar, btZerar, btZelp, btModoDebug, btSeparar, btConfig,
-                                                           edInicial, edFinal, cbDuasCasas})
+                                                           edInicial, edFinal, cbDuasCasas, btSugerir})
             w->setEnabled(false);
     } else {
         btAutomatico->setText(kAutomatico);
@@ -441,6 +452,7 @@ void TConfiguradorForm::btAutomaticoClick()
         for (QWidget *w : std::initializer_list<QWidget *>{btEnviar, btZerar, btZelp, btModoDebug, btSeparar, edInicial,
                                                            edFinal, cbDuasCasas})
             w->setEnabled(true);
+        btSugerir->setEnabled(!fRespostaBruta.isEmpty());
     }
 }
 
@@ -477,15 +489,52 @@ void TConfiguradorForm::MostrarModoBruto(const QString &resposta)
 {
     const QStringList linhas = leitura::LinhasModoBruto(resposta);
     MemoBruto->clear();
+    fLinhasBrutas = linhas;
     if (linhas.isEmpty())
         return;
-    MemoBruto->setPlainText(linhas.join(QLatin1Char('\n')));
+    // The frame bytes that the trimmed answer lost tell the family apart.
+    const QString recebida = mStr::Trim(fRecebida) == resposta ? fRecebida : resposta;
+    fRespostaAnterior = std::exchange(fRespostaBruta, recebida);
+    lbFamilia->setText(analise::Descreve(balanca::Reconhece(recebida)));
+    MostrarTextoBruto();
+    edInicial->setFocus(Qt::OtherFocusReason);
+    btSeparar->setEnabled(true);
+    btSugerir->setEnabled(true);
+}
+
+void TConfiguradorForm::MostrarTextoBruto()
+{
+    const bool hex = cbHexadecimal->isChecked();
+    MemoBruto->setVerticalScrollBarPolicy(hex ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    MemoBruto->setPlainText((hex ? analise::Hexadecimal(fRespostaBruta) : fLinhasBrutas).join(QLatin1Char('\n')));
     QTextCursor cursor = MemoBruto->textCursor();
     cursor.movePosition(QTextCursor::Start);
     MemoBruto->setTextCursor(cursor);
     MemoBruto->horizontalScrollBar()->setValue(0);
-    edInicial->setFocus(Qt::OtherFocusReason);
-    btSeparar->setEnabled(true);
+}
+
+void TConfiguradorForm::cbHexadecimalClick()
+{
+    if (!fLinhasBrutas.isEmpty())
+        MostrarTextoBruto();
+}
+
+void TConfiguradorForm::btSugerirClick()
+{
+    const auto sugestao = analise::Sugere(fRespostaBruta);
+    const QString familia = analise::Descreve(balanca::Reconhece(fRespostaBruta));
+    if (!sugestao) {
+        lbFamilia->setText(familia + QStringLiteral("\nA resposta não tem dígitos: não há campo a sugerir."));
+        return;
+    }
+    if (cbDinamico->isChecked())
+        cbDinamico->setChecked(false);
+    edInicial->SetText(QString::number(sugestao->inicial));
+    edFinal->SetText(QString::number(sugestao->final));
+    cbDuasCasas->setChecked(sugestao->duasCasas);
+    lbFamilia->setText(familia + QLatin1Char('\n') + analise::DescreveSugestao(*sugestao) +
+                       QStringLiteral(" Confirme com \"Separar Texto\"."));
+    btSeparar->setFocus(Qt::OtherFocusReason);
 }
 
 void TConfiguradorForm::edInicialChange()
@@ -512,7 +561,8 @@ void TConfiguradorForm::AtualizarPosicoes()
 
 void TConfiguradorForm::btSepararClick()
 {
-    const QString bruto = MemoBruto->toPlainText();
+    // The hex view shows bytes; the positions count on the text lines behind it.
+    const QString bruto = cbHexadecimal->isChecked() ? fLinhasBrutas.join(QLatin1Char('\n')) : MemoBruto->toPlainText();
     if (bruto.isEmpty()) {
         mDlg::Erro(QStringLiteral("Você deve fazer a leitura de modo bruto para poder separar o peso"), true);
         return;
@@ -524,6 +574,8 @@ void TConfiguradorForm::btSepararClick()
         mDlg::Erro(QStringLiteral("Você deve definir a posição inicial e final corretamente onde está o peso"), true);
         return;
     }
+    if (const auto aviso = analise::AvisoCampoMovel(fRespostaAnterior, fRespostaBruta, ini, fin))
+        mDlg::Alerta(QStringLiteral("O campo do peso muda de lugar"), *aviso, QString());
     cbDuasCasas->setEnabled(true);
     const QString campo = leitura::SepararTexto(linha, ini, fin);
     if (cbDuasCasas->isChecked() && (campo.contains(QLatin1Char(',')) || campo.contains(QLatin1Char('.')))) {

@@ -40,6 +40,10 @@ public:
     QPushButton *btEnviar, *btAutomatico, *btZerar, *btZelp, *btModoDebug, *btSeparar, *btConfig;
     QCheckBox *cbDinamico, *cbDuasCasas;
     QTimer *ComPortTimer;
+    // Beside the design: the recognised family, the suggested field and the hex view.
+    QPushButton *btSugerir;
+    QCheckBox *cbHexadecimal;
+    QLabel *lbFamilia;
 
     TComPort *SerialBalanca() const { return fSerialBalanca.get(); }
     const QString &TextoAcumulado() const { return fTextoAcumulado; }
@@ -60,6 +64,8 @@ public:
     void btZelpClick();
     void btCarregarConfigClick();
     void btConfigClick();
+    void btSugerirClick();
+    void cbHexadecimalClick();
 
     const QString &ArquivoConfig() const { return fArquivoConfig; }
 
@@ -106,4 +112,10 @@ private:
     // "Fechar COM" during an exchange's wait: the answer that may still come is dropped.
     bool fLeituraCancelada = false;
     QString fArquivoConfig;
+    // The answer as received by the reading under way, its frame bytes included.
+    QString fRecebida;
+    // The last two raw answers on display, as received, and the display's text lines.
+    QString fRespostaBruta, fRespostaAnterior;
+    QStringList fLinhasBrutas;
+    void MostrarTextoBruto();
 };

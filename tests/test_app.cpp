@@ -363,7 +363,9 @@ private Q_SLOTS:
         QString threeParts = QString::fromUtf8(PROJECT_VERSION_TEXT);
         threeParts.truncate(threeParts.lastIndexOf(u'.'));
         QCOMPARE(f.windowTitle(), u"Kestrova Configurador de Balança - "_s + threeParts);
-        QCOMPARE(f.size(), QSize(784, 511));
+        // The design's area, with one band below for the suggested field, the hex view and
+        // the recognised family.
+        QCOMPARE(f.size(), QSize(784, 583));
         QCOMPARE(f.cbPort->Text(), u"COM1"_s);
         QCOMPARE(f.cbBaudRate->Text(), u"9600"_s);
         QCOMPARE(f.cbParity->Text(), u"None"_s);
@@ -1070,6 +1072,147 @@ private Q_SLOTS:
         QCOMPARE(body,
                  u"Coloque um produto na balança ou modifique a posição inicial e final\nTexto separado: *  0000*"_s);
         QVERIFY(f.btConfig->isEnabled()); // keeps its state
+    }
+
+    // --- beside the design: recognised families, suggested field, hex view ---
+
+    // Separar Texto with every box answered: the bodies in order, "Sim" to the question.
+    static QStringList Separa(TConfiguradorForm &f)
+    {
+        QStringList bodies;
+        std::function<void(QWidget *)> answer = [&](QWidget *w) {
+            auto *d = static_cast<TmDialogForm *>(w);
+            bodies << d->BodyLabel->text();
+            if (d->windowTitle() == u"Confirmação"_s) {
+                ClickButton(w, u"Sim"_s);
+            } else {
+                WhenModal(answer);
+                ClickButton(w, u"OK"_s);
+            }
+        };
+        WhenModal(answer);
+        f.btSeparar->click();
+        return bodies;
+    }
+
+    void familiesThroughTheWindow_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("stx5") << int(scalesim::Family::Stx5) << u"5"_s << u"STX, cinco dígitos e ETX"_s << u"01234"_s;
+        QTest::newRow("stxdec") << int(scalesim::Family::StxDec) << u"W"_s << u"STX, peso com ponto e CR"_s
+                                << u"01.234"_s;
+        QTest::newRow("stxsigned") << int(scalesim::Family::StxSigned) << u"5"_s
+                                   << u"STX, peso com sinal e vírgula e ETX"_s << u"001,234"_s;
+        QTest::newRow("continuous") << int(scalesim::Family::Continuous) << u"5"_s << u"envio contínuo"_s
+                                    << u"  1.234"_s;
+    }
+    void familiesThroughTheWindow()
+    {
+        // Each family in each state through a raw reading: named in one line, a weight
+        // only when stable; then the suggested field, which Separar Texto accepts.
+        QFETCH(int, family);
+        QFETCH(QString, command);
+        QFETCH(QString, name);
+        QFETCH(QString, field);
+        const auto familia = static_cast<scalesim::Family>(family);
+        auto f = Connected(150);
+        f->cbComando->SetItemIndex(f->cbComando->Values().indexOf(command));
+        const std::pair<scalesim::ScaleState, QString> states[] = {
+            {scalesim::ScaleState::Unstable, u"em movimento, sem peso"_s},
+            {scalesim::ScaleState::Overload, u"acima da capacidade, sem peso"_s},
+            {scalesim::ScaleState::Negative, u"peso negativo"_s},
+            {scalesim::ScaleState::Stable, u"estável, 1,234 kg"_s}};
+        for (const auto &[state, said] : states) {
+            sim->SetScale(familia, 1.234, state);
+            f->btModoDebug->click();
+            QVERIFY2(f->lbFamilia->text().startsWith(u"Balança reconhecida: "_s + name),
+                     qPrintable(f->lbFamilia->text()));
+            QVERIFY2(f->lbFamilia->text().contains(said), qPrintable(f->lbFamilia->text()));
+            QCOMPARE(f->lbPesoLido->text(), u"---,---"_s);
+        }
+        QVERIFY(f->btSugerir->isEnabled());
+        f->btSugerir->click();
+        QVERIFY2(f->lbFamilia->text().contains(u"Sugestão pela família reconhecida"_s),
+                 qPrintable(f->lbFamilia->text()));
+        const QString linha = f->MemoBruto->toPlainText().section(u'\n', 0, 0);
+        QCOMPARE(SepararTexto(linha, f->edInicial->GetInteger(), f->edFinal->GetInteger()), field);
+        const QStringList bodies = Separa(*f);
+        QCOMPARE(bodies.size(), 1);
+        QVERIFY2(bodies.first().contains(u"O peso separado no texto é de: 1,234"_s), qPrintable(bodies.first()));
+        QVERIFY(f->btConfig->isEnabled());
+        sim->SetContinuous({}, 0);
+    }
+
+    void unknownAnswerSuggestsTheLongestDigits()
+    {
+        Answer("PESO 12 / 0012,345 KG\r\n");
+        auto f = Connected(100);
+        f->btModoDebug->click();
+        QCOMPARE(f->lbFamilia->text(),
+                 u"Resposta de balança desconhecida: nenhuma família da tabela tem este formato."_s);
+        f->btSugerir->click();
+        QCOMPARE(f->edInicial->GetInteger(), 11);
+        QCOMPARE(f->edFinal->GetInteger(), 18);
+        QVERIFY(f->lbFamilia->text().endsWith(
+            u"Família desconhecida: sugestão pela maior sequência de dígitos, posições 11 a 18. "
+            u"Confirme com \"Separar Texto\"."_s));
+        QVERIFY(Separa(*f).value(0).contains(u"O peso separado no texto é de: 12,345"_s));
+
+        // Nothing that looks like digits: nothing is suggested and the positions stay.
+        Answer("\x02OK\x03");
+        f->btModoDebug->click();
+        f->btSugerir->click();
+        QCOMPARE(f->edInicial->GetInteger(), 11);
+        QVERIFY(f->lbFamilia->text().endsWith(u"A resposta não tem dígitos: não há campo a sugerir."_s));
+    }
+
+    void fieldMoveIsWarnedBeforeTheConfirmation()
+    {
+        // A blank-padded scale at two weights: positions that take "1.234" cut "12.345"
+        // short; the suggested field, blanks included, takes both whole.
+        auto f = Connected(150);
+        sim->SetScale(scalesim::Family::Continuous, 1.234);
+        f->btModoDebug->click();
+        const QString primeira = f->MemoBruto->toPlainText().section(u'\n', 0, 0);
+        const int onde = static_cast<int>(primeira.indexOf(u"1.234"_s)) + 1;
+        QVERIFY(onde > 0);
+        sim->SetScale(scalesim::Family::Continuous, 12.345);
+        f->btModoDebug->click();
+        f->edInicial->SetText(QString::number(onde));
+        f->edFinal->SetText(QString::number(onde + 4));
+        QStringList bodies = Separa(*f);
+        QCOMPARE(bodies.size(), 2);
+        QVERIFY2(
+            bodies[0].startsWith(u"As posições %1 a %2 não separam o peso do mesmo jeito"_s.arg(onde).arg(onde + 4)),
+            qPrintable(bodies[0]));
+        QVERIFY(bodies[0].contains(u"-> *1.234*"_s));
+        QVERIFY(bodies[0].contains(u"-> *2.345*"_s));
+
+        f->btSugerir->click();
+        bodies = Separa(*f);
+        QCOMPARE(bodies.size(), 1);
+        QVERIFY2(bodies[0].contains(u"O peso separado no texto é de: 12,345"_s), qPrintable(bodies[0]));
+        sim->SetContinuous({}, 0);
+    }
+
+    void hexViewNamesTheControlBytes()
+    {
+        Answer("\x02"
+               "01234\x03");
+        auto f = Connected(100);
+        f->btModoDebug->click();
+        f->cbHexadecimal->setChecked(true);
+        QCOMPARE(f->MemoBruto->toPlainText(),
+                 u"0000  02 30 31 32 33 34 03                             <STX>01234<ETX>"_s);
+        // The positions still count on the text the hex view stands for.
+        f->edInicial->SetText(u"1"_s);
+        f->edFinal->SetText(u"5"_s);
+        QVERIFY(Separa(*f).value(0).contains(u"O peso separado no texto é de: 1,234"_s));
+        f->cbHexadecimal->setChecked(false);
+        QCOMPARE(f->MemoBruto->toPlainText().section(u'\n', 0, 0), u"01234"_s);
     }
 
     void equalPositionsAccepted()

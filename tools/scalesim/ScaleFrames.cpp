@@ -11,22 +11,18 @@ using namespace Qt::Literals::StringLiterals;
 namespace scalesim {
 namespace {
 
-// Whole grams; a value too large for any frame (or not a number) reads as overload.
-struct Grams {
-    qint64 value = 0;
-    bool over = false;
-};
-
-Grams ToGrams(double kg)
+balanca::Estado Estado(ScaleState s)
 {
-    if (!std::isfinite(kg) || std::fabs(kg) >= 1e9)
-        return {kg < 0 ? -1 : 0, !(kg < 0)};
-    return {std::llround(kg * 1000.0), false};
-}
-
-QByteArray Digits(qint64 n, int width)
-{
-    return QByteArray::number(n).rightJustified(width, '0');
+    switch (s) {
+    case ScaleState::Unstable:
+        return balanca::Estado::EmMovimento;
+    case ScaleState::Negative:
+        return balanca::Estado::Negativo;
+    case ScaleState::Overload:
+        return balanca::Estado::Sobrecarga;
+    default:
+        return balanca::Estado::Estavel;
+    }
 }
 
 QByteArray Framed(char start, const QByteArray &body, char end)
@@ -52,30 +48,12 @@ namespace Frames {
 
 QByteArray Stx5(double kg, ScaleState s)
 {
-    const Grams g = ToGrams(kg);
-    QByteArray body;
-    if (s == ScaleState::Unstable)
-        body = "IIIII"_ba;
-    else if (s == ScaleState::Negative || g.value < 0)
-        body = "NNNNN"_ba;
-    else if (s == ScaleState::Overload || g.over || g.value > 99999)
-        body = "SSSSS"_ba;
-    else
-        body = Digits(g.value, 5);
-    return Framed(STX, body, ETX);
+    return balanca::FamiliaPorId(u"stx5"_s)->quadro(kg, Estado(s), false);
 }
 
 QByteArray StxDec(double kg, bool net)
 {
-    const Grams g = ToGrams(kg);
-    if (g.value < 0)
-        return StxDecStatus(DecStatus::UnderZero);
-    if (g.over || g.value > 99999)
-        return StxDecStatus(DecStatus::OverCapacity);
-    QByteArray body = Digits(g.value / 1000, 2) + '.' + Digits(g.value % 1000, 3);
-    if (net)
-        body += 'N';
-    return Framed(STX, body, CR);
+    return balanca::FamiliaPorId(u"stxdec"_s)->quadro(kg, balanca::Estado::Estavel, net);
 }
 
 QByteArray StxDecStatus(char status)
@@ -85,17 +63,7 @@ QByteArray StxDecStatus(char status)
 
 QByteArray StxSigned(double kg, ScaleState s)
 {
-    const Grams g = ToGrams(kg);
-    QByteArray body;
-    if (s == ScaleState::Unstable)
-        body = "+III,III"_ba;
-    else if (s == ScaleState::Negative || g.value < 0)
-        body = "-III,III"_ba;
-    else if (s == ScaleState::Overload || g.over || g.value > 999999)
-        body = "+SSS,SSS"_ba;
-    else
-        body = '+' + Digits(g.value / 1000, 3) + ',' + Digits(g.value % 1000, 3);
-    return Framed(STX, body, ETX);
+    return balanca::FamiliaPorId(u"stxsigned"_s)->quadro(kg, Estado(s), false);
 }
 
 QByteArray FromHex(const QString &hex)
@@ -172,37 +140,21 @@ QByteArray FromText(const QString &text, bool *ok)
 
 Rule FamilyRule(Family f, double kg, ScaleState s, bool net)
 {
+    const balanca::Familia &familia = *balanca::FamiliaPorId(FamilyName(f));
     Rule r;
-    switch (f) {
-    case Family::Stx5:
-        r.request = QByteArray(1, Frames::ENQ);
-        r.answer = Frames::Stx5(kg, s);
-        break;
-    case Family::Stx5SilentUnstable: {
-        r.request = QByteArray(1, Frames::ENQ);
-        const Grams g = ToGrams(kg);
-        const bool zero = s == ScaleState::Stable && g.value == 0 && !g.over;
-        if (s != ScaleState::Unstable && !zero)
-            r.answer = Frames::Stx5(kg, s);
-        break;
-    }
-    case Family::StxDec:
-        r.request = "W"_ba;
-        if (s == ScaleState::Unstable)
-            r.answer = Frames::StxDecStatus(DecStatus::Motion);
-        else if (s == ScaleState::Negative)
-            r.answer = Frames::StxDecStatus(DecStatus::UnderZero);
-        else if (s == ScaleState::Overload)
-            r.answer = Frames::StxDecStatus(DecStatus::OverCapacity);
-        else
-            r.answer = Frames::StxDec(kg, net);
-        break;
-    case Family::StxSigned:
-        r.request = QByteArray(1, Frames::ENQ);
-        r.answer = Frames::StxSigned(kg, s);
-        break;
-    }
+    // A continuous scale answers nothing: its frames go out on their own.
+    if (familia.pedido.isEmpty())
+        return r;
+    r.request = familia.pedido;
+    const bool zero = s == ScaleState::Stable && std::isfinite(kg) && std::llround(kg * 1000.0) == 0;
+    if (!familia.calaInstavel || (s != ScaleState::Unstable && !zero))
+        r.answer = familia.quadro(kg, Estado(s), net);
     return r;
+}
+
+QByteArray ContinuousFrame(double kg, ScaleState s, bool net)
+{
+    return balanca::FamiliaPorId(u"continuous"_s)->quadro(kg, Estado(s), net);
 }
 
 namespace {
@@ -217,13 +169,23 @@ template <class T, std::size_t N> bool FromName(const std::pair<QString, T> (&na
 }
 } // namespace
 
+const std::pair<QString, Family> kFamilyNames[] = {{u"stx5"_s, Family::Stx5},
+                                                   {u"stx5-silent"_s, Family::Stx5SilentUnstable},
+                                                   {u"stxdec"_s, Family::StxDec},
+                                                   {u"stxsigned"_s, Family::StxSigned},
+                                                   {u"continuous"_s, Family::Continuous}};
+
 bool ParseFamily(const QString &name, Family *f)
 {
-    static const std::pair<QString, Family> names[] = {{u"stx5"_s, Family::Stx5},
-                                                       {u"stx5-silent"_s, Family::Stx5SilentUnstable},
-                                                       {u"stxdec"_s, Family::StxDec},
-                                                       {u"stxsigned"_s, Family::StxSigned}};
-    return FromName(names, name, f);
+    return FromName(kFamilyNames, name, f);
+}
+
+QString FamilyName(Family f)
+{
+    for (const auto &[name, family] : kFamilyNames)
+        if (family == f)
+            return name;
+    return {};
 }
 
 bool ParseState(const QString &name, ScaleState *s)

@@ -1,6 +1,8 @@
 #pragma once
 // What a simulated scale answers: request rules, and the frames common retail scales send,
-// built from a weight in kg.
+// built from a weight in kg by the family table the window recognises them with.
+
+#include "FamiliasBalanca.h"
 
 #include <QByteArray>
 #include <QString>
@@ -22,24 +24,24 @@ enum class Family {
     Stx5SilentUnstable, // as Stx5, but no answer at all while unstable or at zero
     StxDec,             // 'W' -> STX WW.WWW [N] CR; STX '?' status CR when there is no weight
     StxSigned,          // ENQ -> STX +ddd,ddd ETX
+    Continuous,         // nothing asked -> "ST,GS,+  1.234kg" CR LF over and over
 };
 
 enum class ScaleState { Stable, Unstable, Negative, Overload };
 
-// The status byte of StxDec's "no weight" frame. The frames list names the conditions,
-// not the bits; these are ours, with the high nibble 0011 that keeps the byte printable.
+// The status byte of StxDec's "no weight" frame, as the family table has it.
 namespace DecStatus {
-constexpr char Motion = 0x31;
-constexpr char UnderZero = 0x34;
-constexpr char OverCapacity = 0x38;
+constexpr char Motion = balanca::StatusDecimal::Movimento;
+constexpr char UnderZero = balanca::StatusDecimal::AbaixoDeZero;
+constexpr char OverCapacity = balanca::StatusDecimal::AcimaDaCapacidade;
 } // namespace DecStatus
 
 namespace Frames {
 
-constexpr char ENQ = 0x05;
-constexpr char STX = 0x02;
-constexpr char ETX = 0x03;
-constexpr char CR = 0x0D;
+constexpr char ENQ = balanca::Controle::ENQ;
+constexpr char STX = balanca::Controle::STX;
+constexpr char ETX = balanca::Controle::ETX;
+constexpr char CR = balanca::Controle::CR;
 
 // 02 '01234' 03 for 1.234 kg; IIIII unstable, NNNNN negative (or a weight below zero),
 // SSSSS overload (or a weight above 99.999 kg).
@@ -69,9 +71,16 @@ QByteArray FromText(const QString &text, bool *ok = nullptr);
 // The request and answer of a family for a weight and state (net applies to StxDec only).
 Rule FamilyRule(Family f, double kg, ScaleState s = ScaleState::Stable, bool net = false);
 
-// Names used on the command line ("stx5", "stx5-silent", "stxdec", "stxsigned";
+// The continuous family's frame.
+QByteArray ContinuousFrame(double kg, ScaleState s = ScaleState::Stable, bool net = false);
+
+// The period of a continuous family's frames.
+constexpr int ContinuousPeriodMs = 100;
+
+// Names used on the command line ("stx5", "stx5-silent", "stxdec", "stxsigned", "continuous";
 // "stable", "unstable", "negative", "overload"). False for an unknown name.
 bool ParseFamily(const QString &name, Family *f);
+QString FamilyName(Family f);
 bool ParseState(const QString &name, ScaleState *s);
 
 } // namespace scalesim

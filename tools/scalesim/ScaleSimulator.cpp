@@ -266,6 +266,8 @@ void ScaleSimulator::SetScale(Family f, double kg, ScaleState s, int delayMs, bo
     Rule r = FamilyRule(f, kg, s, net);
     r.delayMs = delayMs;
     SetRule(r);
+    if (f == Family::Continuous)
+        SetContinuous(ContinuousFrame(kg, s, net), ContinuousPeriodMs);
 }
 
 void ScaleSimulator::SetContinuous(const QByteArray &frame, int periodMs)

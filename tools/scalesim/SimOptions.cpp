@@ -40,9 +40,11 @@ run of received bytes (<-) and each answer (->) in hex, until SIGINT or SIGTERM.
                            stx5-silent  as stx5; silent while unstable or at zero
                            stxdec       'W' -> STX WW.WWW [N] CR (STX ? status CR)
                            stxsigned    ENQ -> STX +ddd,ddd ETX
+                           continuous   nothing asked -> "ST,GS,+  1.234kg" CR LF every
+                                        100 ms (US in motion, OL over capacity, NT net)
   --weight KG            the weight shown, e.g. 1.234 or 1,234 (default 0)
   --state S              stable (default), unstable, negative or overload
-  --net                  stxdec only: mark the weight as net
+  --net                  stxdec and continuous: mark the weight as net
   --request HEX          a request, e.g. "05" or "1B 50"; empty = every received byte;
                          followed by one answer (repeatable pairs):
   --answer-hex HEX       the answer in hex; empty = stay silent
@@ -194,14 +196,15 @@ bool ParseArguments(const QStringList &args, Options *options, QString *error)
         return fail(u"--request %1 has no answer (--answer-hex or --answer-text)"_s.arg(pairs.last().requestText));
     if (!family && (weightGiven || state || net))
         return fail(u"--weight, --state and --net need --family"_s);
-    if (net && family != Family::StxDec)
-        return fail(u"--net applies to --family stxdec only"_s);
+    if (net && family != Family::StxDec && family != Family::Continuous)
+        return fail(u"--net applies to --family stxdec and continuous only"_s);
     if (chunkGap && chunk == 0)
         return fail(u"--chunk-gap needs --chunk"_s);
     if (!o.link.isEmpty() && o.comPort > 0)
         return fail(u"give --link or --com, not both"_s);
 
-    if (family)
+    // A continuous family asks for no rule: its frame goes out on its own.
+    if (family && *family != Family::Continuous)
         o.rules.append(FamilyRule(*family, weight, state.value_or(ScaleState::Stable), net));
     for (const Pair &p : pairs)
         o.rules.append({p.request, *p.answer});
@@ -210,7 +213,10 @@ bool ParseArguments(const QStringList &args, Options *options, QString *error)
         r.chunkSize = chunk;
         r.chunkGapMs = chunkGap.value_or(0);
     }
-    if (continuousMs && *continuousMs > 0) {
+    if (family == Family::Continuous) {
+        o.continuousFrame = ContinuousFrame(weight, state.value_or(ScaleState::Stable), net);
+        o.continuousMs = continuousMs.value_or(ContinuousPeriodMs);
+    } else if (continuousMs && *continuousMs > 0) {
         if (o.rules.isEmpty())
             return fail(u"--continuous needs --family or a --request with its answer"_s);
         o.continuousFrame = o.rules.first().answer;
