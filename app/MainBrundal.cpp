@@ -10,6 +10,7 @@
 #include "LeituraPeso.h"
 #include "NumberFormat.h"
 #include "Paths.h"
+#include "ProcuraForm.h"
 #include "mConfigUnit.h"
 #include "mLib.h"
 #include "mMensagem.h"
@@ -151,6 +152,7 @@ void TConfiguradorForm::CriarControles()
     btCarregarConfig = Button(GroupBox1, "btCarregarConfig", QStringLiteral("Carregar Config..."), 341, 20, 144, 25);
     btnConnect = Button(GroupBox1, "btnConnect", QStringLiteral("Abrir COM"), 341, 111, 145, 25);
     btFechar = Button(GroupBox1, "btFechar", QStringLiteral("Fechar COM"), 341, 142, 145, 25);
+    btProcurar = Button(GroupBox1, "btProcurar", QStringLiteral("Procurar Balança..."), 341, 51, 145, 25);
 
     GroupBox2 = Make<QGroupBox>(this, "GroupBox2", 8, 196, 500, 127);
     GroupBox2->setTitle(QStringLiteral("Comandos"));
@@ -211,6 +213,7 @@ void TConfiguradorForm::CriarControles()
          {btEnviar, btAutomatico, btZerar, btZelp, btModoDebug, btSeparar, btConfig, btFechar, btSugerir})
         b->setEnabled(false);
 
+    connect(btProcurar, &QPushButton::clicked, this, Guarded([this] { btProcurarClick(); }));
     connect(btSugerir, &QPushButton::clicked, this, Guarded([this] { btSugerirClick(); }));
     connect(cbHexadecimal, &QCheckBox::toggled, this, Guarded([this] { cbHexadecimalClick(); }));
     connect(btnConnect, &QPushButton::clicked, this, Guarded([this] { btnConnectClick(); }));
@@ -379,6 +382,8 @@ void TConfiguradorForm::EstadoConectado()
 {
     btnConnect->setEnabled(false);
     btCarregarConfig->setEnabled(false);
+    // The scan would find our own open port busy.
+    btProcurar->setEnabled(false);
     btFechar->setEnabled(true);
     for (QPushButton *b : {btEnviar, btAutomatico, btZerar, btZelp, btModoDebug, btConfig})
         b->setEnabled(true);
@@ -388,6 +393,7 @@ void TConfiguradorForm::EstadoConectado()
 void TConfiguradorForm::EstadoFechado()
 {
     btnConnect->setEnabled(true);
+    btProcurar->setEnabled(true);
     btCarregarConfig->setEnabled(true);
     btFechar->setEnabled(false);
     for (QPushButton *b : {btEnviar, btAutomatico, btZerar, btZelp, btModoDebug, btSeparar, btConfig, btSugerir})
@@ -517,6 +523,32 @@ void TConfiguradorForm::cbHexadecimalClick()
 {
     if (!fLinhasBrutas.isEmpty())
         MostrarTextoBruto();
+}
+
+void TConfiguradorForm::btProcurarClick()
+{
+    if (RecusaSeOcupado())
+        return;
+    TProcuraForm procura(this, fFactory);
+    QTimer::singleShot(0, &procura, [&procura] { procura.Procura(); });
+    procura.exec();
+    const auto &achada = procura.Resultado().achada;
+    if (!achada)
+        return;
+    const auto escolhe = [](TACombo *lista, const QString &texto) {
+        if (const int i = lista->findText(texto); i >= 0)
+            lista->SetItemIndex(i);
+    };
+    escolhe(cbPort, QStringLiteral("COM%1").arg(achada->porta));
+    escolhe(cbBaudRate, QString::number(achada->baud));
+    escolhe(cbDataBits, QString::number(achada->bitsDados));
+    cbParity->SetItemIndex(achada->paridade);
+    escolhe(cbStopBits, QStringLiteral("1"));
+    if (achada->comando == QByteArray(1, 0x05))
+        escolhe(cbComando, QStringLiteral("5"));
+    else if (!achada->comando.isEmpty())
+        escolhe(cbComando, QString::fromLatin1(achada->comando));
+    AddLog(QStringLiteral("Balança encontrada: ") + achada->Descricao());
 }
 
 void TConfiguradorForm::btSugerirClick()

@@ -41,7 +41,7 @@ public:
     QCheckBox *cbDinamico, *cbDuasCasas;
     QTimer *ComPortTimer;
     // Beside the design: the recognised family, the suggested field and the hex view.
-    QPushButton *btSugerir;
+    QPushButton *btSugerir, *btProcurar;
     QCheckBox *cbHexadecimal;
     QLabel *lbFamilia;
 
@@ -65,6 +65,8 @@ public:
     void btCarregarConfigClick();
     void btConfigClick();
     void btSugerirClick();
+    // The port scan; the settings it finds go into the lists.
+    void btProcurarClick();
     void cbHexadecimalClick();
 
     const QString &ArquivoConfig() const { return fArquivoConfig; }

@@ -8,6 +8,7 @@
 #include "LeituraPeso.h"
 #include "MainBrundal.h"
 #include "Paths.h"
+#include "ProcuraForm.h"
 #include "ScaleSimulator.h"
 #include "SystemError.h"
 #include "mMensagemPlus.h"
@@ -101,6 +102,64 @@ void WriteAll(const QString &path, const QByteArray &bytes)
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(bytes);
+}
+
+// The scan's window, answered when the scan has ended: what it said, then "Fechar".
+struct Procurado {
+    QString texto;
+    QString avisos;
+    QString fechar;
+    qint64 cancelamentoMs = -1;
+};
+void AoProcurar(Procurado *p, int cancelarAposMs = -1)
+{
+    // Watched from a timer, never waited for inside the answer: the scan runs below it.
+    WhenModal([p, cancelarAposMs](QWidget *w) {
+        auto *form = qobject_cast<TProcuraForm *>(w);
+        if (!form) {
+            QTest::qFail("the scan's window did not open", __FILE__, __LINE__);
+            w->close();
+            return;
+        }
+        auto *vigia = new QTimer(form);
+        auto *desde = new QElapsedTimer;
+        auto *cancelado = new QElapsedTimer;
+        desde->start();
+        QObject::connect(vigia, &QTimer::timeout, form, [=] {
+            if (cancelarAposMs >= 0 && !cancelado->isValid() && desde->elapsed() >= cancelarAposMs &&
+                form->Procurando()) {
+                cancelado->start();
+                form->btCancelar->click();
+                return;
+            }
+            if (form->Procurando())
+                return;
+            if (cancelado->isValid())
+                p->cancelamentoMs = cancelado->elapsed();
+            p->texto = form->lbTentando->text();
+            p->avisos = form->MemoAvisos->toPlainText();
+            p->fechar = form->btCancelar->text();
+            vigia->stop();
+            delete desde;
+            delete cancelado;
+            form->btCancelar->click();
+        });
+        vigia->start(2);
+    });
+}
+
+// True when a port opens here, i.e. nobody holds it.
+bool Livre(int com)
+{
+    TApdComPort p;
+    p.PromptForPort = false;
+    p.SetComNumber(com);
+    try {
+        p.InitPort();
+    } catch (const Exception &) {
+        return false;
+    }
+    return p.Open();
 }
 
 } // namespace
@@ -1213,6 +1272,84 @@ private Q_SLOTS:
         QVERIFY(Separa(*f).value(0).contains(u"O peso separado no texto é de: 1,234"_s));
         f->cbHexadecimal->setChecked(false);
         QCOMPARE(f->MemoBruto->toPlainText().section(u'\n', 0, 0), u"01234"_s);
+    }
+
+    void scanFindsTheScaleAndSkipsBusyPorts()
+    {
+        // COM1 silent, COM2 held by another component, COM3 a scale asked with ENQ at 4800.
+        sim->ClearRules();
+        scalesim::ScaleSimulator sim2, sim3;
+        QVERIFY(sim2.Start(prefix.path() + u"/dosdevices/com2"_s));
+        QVERIFY(sim3.Start(prefix.path() + u"/dosdevices/com3"_s));
+        // A scale that speaks only 4800: the scan passes 9600 by.
+        scalesim::Rule soEm4800 = scalesim::FamilyRule(scalesim::Family::Stx5, 1.234);
+        soEm4800.onlyBaud = 4800;
+        sim3.SetRule(soEm4800);
+        TApdComPort other;
+        other.SetComNumber(2);
+        other.InitPort();
+        TConfiguradorForm f(nullptr, {}, own);
+        f.cbComando->SetItemIndex(2); // "W": the scan puts back what it found
+        Procurado p;
+        AoProcurar(&p);
+        f.btProcurar->click();
+        QCOMPARE(p.texto, u"Balança encontrada: COM3, 4800, 8N1, comando ENQ."_s);
+        QCOMPARE(p.fechar, u"Fechar"_s);
+        QCOMPARE(p.avisos, u"COM2 em uso por outro programa: pulada."_s);
+        QCOMPARE(f.cbPort->Text(), u"COM3"_s);
+        QCOMPARE(f.cbBaudRate->Text(), u"4800"_s);
+        QCOMPARE(f.cbDataBits->Text(), u"8"_s);
+        QCOMPARE(f.cbParity->Text(), u"None"_s);
+        QCOMPARE(f.cbComando->Text(), u"5"_s);
+        QCOMPARE(LogLines(f).last(), u"Balança encontrada: COM3, 4800, 8N1, comando ENQ"_s);
+        other.DonePort();
+        for (int com : {1, 2, 3})
+            QVERIFY2(Livre(com), qPrintable(u"COM%1 still held"_s.arg(com)));
+        // And the window reads the scale with what was found.
+        f.btnConnect->click();
+        f.btModoDebug->click();
+        QVERIFY2(f.lbFamilia->text().contains(u"estável, 1,234 kg"_s), qPrintable(f.lbFamilia->text()));
+        sim2.Stop();
+        sim3.Stop();
+    }
+
+    void scanCancelledMidwayLeavesEveryPortClosed()
+    {
+        sim->ClearRules();
+        scalesim::ScaleSimulator sim2;
+        QVERIFY(sim2.Start(prefix.path() + u"/dosdevices/com2"_s));
+        TConfiguradorForm f(nullptr, {}, own);
+        Procurado p;
+        AoProcurar(&p, 400);
+        f.btProcurar->click();
+        QVERIFY2(p.cancelamentoMs >= 0 && p.cancelamentoMs < 200, qPrintable(QString::number(p.cancelamentoMs)));
+        QCOMPARE(p.texto, u"Procura cancelada: nenhuma porta ficou aberta."_s);
+        QCOMPARE(f.cbPort->Text(), u"COM1"_s); // nothing found, nothing changed
+        for (int com : {1, 2})
+            QVERIFY2(Livre(com), qPrintable(u"COM%1 still held"_s.arg(com)));
+        sim2.Stop();
+    }
+
+    void scanOfSilentPortsEndsWithoutAScale()
+    {
+        sim->ClearRules();
+        procura::Opcoes o;
+        o.portas = {1, 9}; // COM9 has no device here
+        o.velocidades = {9600, 2400};
+        o.esperaMs = 30;
+        procura::TProcuraBalanca scan([] { return std::make_unique<TApdComPort>(); }, o);
+        QStringList tentadas;
+        scan.AoTentar = [&](int, int, const procura::Combinacao &c) { tentadas << c.Descricao(); };
+        const procura::Resultado r = scan.Executa();
+        QVERIFY(!r.achada && !r.cancelada);
+        // 7E1 is refused by a pseudo-terminal and costs no wait; COM9 is not there at all.
+        QCOMPARE(tentadas.size(), 12);
+        QCOMPARE(tentadas.first(), u"COM1, 9600, 8N1, comando ENQ"_s);
+        QCOMPARE(tentadas.last(), u"COM1, 2400, 7E1, sem comando (envio contínuo)"_s);
+        QVERIFY(Livre(1));
+        // Garbage and NUL bytes are no scale; a run of digits may be one.
+        QVERIFY(!procura::RespostaPlausivel(QString::fromLatin1(QByteArray("\0\0\xff?ok", 7))));
+        QVERIFY(procura::RespostaPlausivel(u"PESO 0012,345"_s));
     }
 
     void equalPositionsAccepted()

@@ -16,6 +16,9 @@ struct Rule {
     int delayMs = 0;    // wait before answering
     int chunkSize = 0;  // 0 = send whole; else send in pieces of this many bytes
     int chunkGapMs = 0; // pause between pieces
+    // Answer only while the line is set to this speed (a scale that speaks one speed);
+    // 0 = at any speed.
+    int onlyBaud = 0;
 };
 
 // The frame families, named by their shape.

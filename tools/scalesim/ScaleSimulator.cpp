@@ -334,6 +334,24 @@ qint64 ScaleSimulator::BytesDropped() const
     return fBytesDropped;
 }
 
+namespace {
+// The speed the program set on the line, as a number; 0 when it is none of the usual ones.
+int LineBaud(int fd)
+{
+    termios t{};
+    if (::tcgetattr(fd, &t) != 0)
+        return 0;
+    static const std::pair<speed_t, int> speeds[] = {{B1200, 1200},   {B2400, 2400},    {B4800, 4800},
+                                                     {B9600, 9600},   {B19200, 19200},  {B38400, 38400},
+                                                     {B57600, 57600}, {B115200, 115200}};
+    const speed_t s = ::cfgetospeed(&t);
+    for (const auto &[code, baud] : speeds)
+        if (code == s)
+            return baud;
+    return 0;
+}
+} // namespace
+
 void ScaleSimulator::Run()
 {
     std::deque<Pending> pending;
@@ -415,6 +433,8 @@ void ScaleSimulator::Run()
             if (match)
                 tail.clear();
             const Rule *rule = match ? match : everyByte;
+            if (rule && rule->onlyBaud > 0 && LineBaud(fSlave) != rule->onlyBaud)
+                rule = nullptr;
             if (rule && !rule->answer.isEmpty()) {
                 Pending p;
                 p.data = rule->answer;
