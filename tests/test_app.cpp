@@ -9,6 +9,7 @@
 #include "MainBrundal.h"
 #include "Paths.h"
 #include "ProcuraForm.h"
+#include "Reconhecimento.h"
 #include "ScaleSimulator.h"
 #include "SystemError.h"
 #include "mMensagemPlus.h"
@@ -160,6 +161,19 @@ bool Livre(int com)
         return false;
     }
     return p.Open();
+}
+
+// The simulator command on a link of its own; the guard stops it and removes the link.
+auto ScaleProcess(QProcess &scale, const QString &link, const QStringList &args)
+{
+    scale.start(QString::fromUtf8(SCALESIM_COMMAND), QStringList{u"--link"_s, link} + args);
+    return qScopeGuard([&scale, link] {
+        scale.terminate();
+        if (!scale.waitForFinished(3000))
+            scale.kill();
+        scale.waitForFinished();
+        QFile::remove(link);
+    });
 }
 
 } // namespace
@@ -579,16 +593,8 @@ private Q_SLOTS:
     {
         const QString com2 = prefix.path() + u"/dosdevices/com2"_s;
         QProcess scale;
-        scale.start(QString::fromUtf8(SCALESIM_COMMAND),
-                    {u"--link"_s, com2, u"--family"_s, u"stx5"_s, u"--weight"_s, u"1.234"_s});
+        const auto stop = ScaleProcess(scale, com2, {u"--family"_s, u"stx5"_s, u"--weight"_s, u"1.234"_s});
         QVERIFY(scale.waitForStarted());
-        const auto stop = qScopeGuard([&scale, &com2] {
-            scale.terminate();
-            if (!scale.waitForFinished(3000))
-                scale.kill();
-            scale.waitForFinished();
-            QFile::remove(com2);
-        });
         QTRY_VERIFY(QFileInfo(com2).canonicalFilePath().startsWith(u"/dev/pts/"_s));
         QVERIFY(Holds(scale.processId(), QFileInfo(com2).canonicalFilePath()));
         TConfiguradorForm f(nullptr, {}, own);
@@ -1274,6 +1280,32 @@ private Q_SLOTS:
         QCOMPARE(f->MemoBruto->toPlainText().section(u'\n', 0, 0), u"01234"_s);
     }
 
+    void simulatorCommandChangesItsWeightWhileRunning()
+    {
+        // The command speaks the table's families; a weight typed on its input takes
+        // effect at once, so the field-move warning can be shown by hand.
+        const QString com2 = prefix.path() + u"/dosdevices/com2"_s;
+        QProcess scale;
+        const auto stop = ScaleProcess(scale, com2, {u"--family"_s, u"continuous"_s, u"--weight"_s, u"1.234"_s});
+        QVERIFY(scale.waitForStarted());
+        QTRY_VERIFY(QFileInfo::exists(com2));
+        TConfiguradorForm f(nullptr, {}, own);
+        f.cbPort->SetItemIndex(1);
+        f.edDelay->setValue(250);
+        f.btnConnect->click();
+        f.btModoDebug->click();
+        QVERIFY2(f.lbFamilia->text().endsWith(u"estável, 1,234 kg."_s), qPrintable(f.lbFamilia->text()));
+        QByteArray said;
+        scale.write("12.345\n0.5 unstable\n");
+        QTRY_VERIFY2((said += scale.readAllStandardOutput()).contains("weight 0.5 kg"), said.constData());
+        f.btModoDebug->click();
+        QVERIFY2(f.lbFamilia->text().contains(u"em movimento"_s), qPrintable(f.lbFamilia->text()));
+        scale.write("12.345\n");
+        QTRY_VERIFY2((said += scale.readAllStandardOutput()).count("weight 12.345 kg") == 2, said.constData());
+        f.btModoDebug->click();
+        QVERIFY2(f.lbFamilia->text().endsWith(u"estável, 12,345 kg."_s), qPrintable(f.lbFamilia->text()));
+    }
+
     void scanFindsTheScaleAndSkipsBusyPorts()
     {
         // COM1 silent, COM2 held by another component, COM3 a scale asked with ENQ at 4800.
@@ -1328,6 +1360,38 @@ private Q_SLOTS:
         for (int com : {1, 2})
             QVERIFY2(Livre(com), qPrintable(u"COM%1 still held"_s.arg(com)));
         sim2.Stop();
+    }
+
+    void scanPastAPortThatVanishesFindsTheFirstOfTwoScales()
+    {
+        // COM1 goes away in the middle of its turn; COM2 and COM3 hold scales of two
+        // families: the scan names the vanished port and stops at the first scale.
+        sim->ClearRules();
+        scalesim::ScaleSimulator sim2, sim3;
+        QVERIFY(sim2.Start(prefix.path() + u"/dosdevices/com2"_s));
+        QVERIFY(sim3.Start(prefix.path() + u"/dosdevices/com3"_s));
+        sim2.SetScale(scalesim::Family::StxSigned, 2.5);
+        sim3.SetScale(scalesim::Family::StxDec, 1.234);
+        procura::Opcoes o;
+        o.portas = {1, 2, 3};
+        o.esperaMs = 40;
+        procura::TProcuraBalanca scan([] { return std::make_unique<TApdComPort>(); }, o);
+        scan.AoTentar = [this](int n, int, const procura::Combinacao &) {
+            // As a USB adapter pulled out: the link stays, its device is gone.
+            if (n == 3) {
+                sim->Stop();
+                QFile::remove(com1);
+                QFile::link(u"/dev/ttyUSB-desconectado"_s, com1);
+            }
+        };
+        const procura::Resultado r = scan.Executa();
+        QVERIFY(r.achada);
+        QCOMPARE(r.achada->Descricao(), u"COM2, 9600, 8N1, comando ENQ"_s);
+        QCOMPARE(r.avisos.size(), 1);
+        QVERIFY2(r.avisos.first().startsWith(u"COM1 pulada: ie_BadId"_s), qPrintable(r.avisos.first()));
+        QCOMPARE(balanca::Reconhece(r.resposta).familia->id, u"stxsigned"_s);
+        for (int com : {2, 3})
+            QVERIFY2(Livre(com), qPrintable(u"COM%1 still held"_s.arg(com)));
     }
 
     void scanOfSilentPortsEndsWithoutAScale()

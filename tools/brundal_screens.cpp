@@ -5,6 +5,10 @@
 #include "Application.h"
 #include "BalaoDica.h"
 #include "MainBrundal.h"
+#include "ProcuraForm.h"
+#ifndef _WIN32
+#include "ScaleSimulator.h"
+#endif
 #include "System.h"
 #include "dbxAguardeUnit.h"
 #include "dbxDatasetAguardeUnit.h"
@@ -12,6 +16,7 @@
 #include "mMensagemPlus.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QHelpEvent>
@@ -134,6 +139,35 @@ int main(int argc, char **argv)
     reading.MostrarModoBruto(QStringLiteral("\x02ST,GS,+0001,234kg;105 caracteres de resposta bruta da balança para "
                                             "a régua de dezenas.....\r"));
     Save(reading, QStringLiteral("main-window-reading"));
+
+    // A raw reading of a recognised family with its line, the suggested field, then the
+    // same answer as bytes in hex.
+    TConfiguradorForm familia;
+    familia.show();
+    familia.MostrarModoBruto(QStringLiteral("\x02+001,234\x03"));
+    familia.btSugerir->click();
+    Grab(familia, QStringLiteral("main-window-family"));
+    familia.MostrarModoBruto(QStringLiteral("ST,GS,+ 12.345kg\r\nST,GS,+ 12.345kg\r\nST,GS"));
+    familia.cbHexadecimal->setChecked(true);
+    Grab(familia, QStringLiteral("main-window-hex"));
+    familia.hide();
+
+#ifndef _WIN32
+    // The port scan while it tries, over two silent simulated ports, then cancelled.
+    {
+        scalesim::ScaleSimulator com1, com2;
+        com1.Start(scratch.path() + QStringLiteral("/dosdevices/com1"));
+        com2.Start(scratch.path() + QStringLiteral("/dosdevices/com2"));
+        TProcuraForm procura(nullptr, [] { return std::make_unique<TApdComPort>(); });
+        procura.show();
+        QTimer::singleShot(700, &procura, [&procura] {
+            Grab(procura, QStringLiteral("scan-in-progress"));
+            procura.btCancelar->click();
+        });
+        procura.Procura();
+        Grab(procura, QStringLiteral("scan-cancelled"));
+    }
+#endif
 
     // "Separar Texto" on a raw answer, positions 4 to 9.
     TConfiguradorForm separar;

@@ -56,6 +56,9 @@ run of received bytes (<-) and each answer (->) in hex, until SIGINT or SIGTERM.
                          every MS, asked or not
   --record FILE          append the raw received bytes to FILE
   --help                 this text
+
+With --family, a line typed on the standard input while running, "<kg> [state]"
+(e.g. "12.345" or "0.5 unstable"), changes the weight the scale shows.
 )"_s;
 }
 
@@ -222,7 +225,24 @@ bool ParseArguments(const QStringList &args, Options *options, QString *error)
         o.continuousFrame = o.rules.first().answer;
         o.continuousMs = *continuousMs;
     }
+    o.family = family;
+    o.net = net;
     *options = o;
+    return true;
+}
+
+bool ParseWeightLine(const QString &line, double *kg, ScaleState *state)
+{
+    const QStringList parts = line.simplified().split(u' ', Qt::SkipEmptyParts);
+    if (parts.isEmpty() || parts.size() > 2)
+        return false;
+    bool ok = false;
+    const double value = QString(parts[0]).replace(u',', u'.').toDouble(&ok);
+    ScaleState s = ScaleState::Stable;
+    if (!ok || (parts.size() == 2 && !ParseState(parts[1], &s)))
+        return false;
+    *kg = value;
+    *state = s;
     return true;
 }
 

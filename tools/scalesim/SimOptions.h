@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace scalesim {
 
@@ -17,7 +18,14 @@ struct Options {
     QByteArray continuousFrame;
     int continuousMs = 0;
     QString recordFile;
+    // The family asked for, so that a new weight typed while running rebuilds its frame.
+    std::optional<Family> family;
+    bool net = false;
 };
+
+// A line typed while running: "<kg> [stable|unstable|negative|overload]". False when the
+// line is neither.
+bool ParseWeightLine(const QString &line, double *kg, ScaleState *state);
 
 // args without the program name. False with *error set when they make no sense.
 bool ParseArguments(const QStringList &args, Options *options, QString *error);

@@ -12,7 +12,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <pthread.h>
+#include <string>
+#include <thread>
 
 using namespace Qt::Literals::StringLiterals;
 using scalesim::ScaleSimulator;
@@ -103,6 +106,35 @@ int main(int argc, char **argv)
     }
     if (o.continuousMs > 0)
         Say(stdout, u"continuous %1 every %2 ms"_s.arg(Hex(o.continuousFrame)).arg(o.continuousMs));
+
+    // New weights typed while running; the thread ends with the process.
+    if (o.family) {
+        std::thread([&sim, o] {
+            std::string line;
+            while (std::getline(std::cin, line)) {
+                double kg = 0;
+                scalesim::ScaleState state = scalesim::ScaleState::Stable;
+                if (!scalesim::ParseWeightLine(QString::fromLocal8Bit(line), &kg, &state)) {
+                    Say(stderr, u"brundal_scalesim: type a weight in kg and a state, e.g. \"12.345\" or "
+                                u"\"0.5 unstable\""_s);
+                    continue;
+                }
+                if (*o.family == scalesim::Family::Continuous) {
+                    sim.SetContinuous(scalesim::ContinuousFrame(kg, state, o.net), o.continuousMs);
+                } else {
+                    scalesim::Rule r = scalesim::FamilyRule(*o.family, kg, state, o.net);
+                    r.delayMs = o.rules.first().delayMs;
+                    r.chunkSize = o.rules.first().chunkSize;
+                    r.chunkGapMs = o.rules.first().chunkGapMs;
+                    sim.ClearRules();
+                    sim.AddRule(r);
+                    for (qsizetype i = 1; i < o.rules.size(); ++i)
+                        sim.AddRule(o.rules[i]);
+                }
+                Say(stdout, u"weight %1 kg (%2)"_s.arg(kg).arg(QString::fromStdString(line).trimmed()));
+            }
+        }).detach();
+    }
 
     int signal = 0;
     sigwait(&stopSignals, &signal);
