@@ -112,10 +112,10 @@ struct Procurado {
     QString fechar;
     qint64 cancelamentoMs = -1;
 };
-void AoProcurar(Procurado *p, int cancelarAposMs = -1)
+void AoProcurar(Procurado *p, int cancelarAposMs = -1, bool comEscape = false)
 {
     // Watched from a timer, never waited for inside the answer: the scan runs below it.
-    WhenModal([p, cancelarAposMs](QWidget *w) {
+    WhenModal([p, cancelarAposMs, comEscape](QWidget *w) {
         auto *form = qobject_cast<TProcuraForm *>(w);
         if (!form) {
             QTest::qFail("the scan's window did not open", __FILE__, __LINE__);
@@ -130,7 +130,10 @@ void AoProcurar(Procurado *p, int cancelarAposMs = -1)
             if (cancelarAposMs >= 0 && !cancelado->isValid() && desde->elapsed() >= cancelarAposMs &&
                 form->Procurando()) {
                 cancelado->start();
-                form->btCancelar->click();
+                if (comEscape)
+                    QTest::keyClick(form, Qt::Key_Escape);
+                else
+                    form->btCancelar->click();
                 return;
             }
             if (form->Procurando())
@@ -1345,14 +1348,21 @@ private Q_SLOTS:
         sim3.Stop();
     }
 
+    void scanCancelledMidwayLeavesEveryPortClosed_data()
+    {
+        QTest::addColumn<bool>("comEscape");
+        QTest::newRow("Cancelar") << false;
+        QTest::newRow("Escape") << true;
+    }
     void scanCancelledMidwayLeavesEveryPortClosed()
     {
+        QFETCH(bool, comEscape);
         sim->ClearRules();
         scalesim::ScaleSimulator sim2;
         QVERIFY(sim2.Start(prefix.path() + u"/dosdevices/com2"_s));
         TConfiguradorForm f(nullptr, {}, own);
         Procurado p;
-        AoProcurar(&p, 400);
+        AoProcurar(&p, 400, comEscape);
         f.btProcurar->click();
         QVERIFY2(p.cancelamentoMs >= 0 && p.cancelamentoMs < 200, qPrintable(QString::number(p.cancelamentoMs)));
         QCOMPARE(p.texto, u"Procura cancelada: nenhuma porta ficou aberta."_s);

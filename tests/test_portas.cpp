@@ -131,6 +131,17 @@ termios2 Settings(const QString &device)
     return t;
 }
 
+// The component on COMn with these settings, for an opening of the test's own.
+void Ajusta(TApdComPort &porta, int com, int baud, int dataBits, TParity parity, int stopBits)
+{
+    porta.PromptForPort = false;
+    porta.SetComNumber(com);
+    porta.SetBaud(baud);
+    porta.SetDataBits(dataBits);
+    porta.SetParity(parity);
+    porta.SetStopBits(stopBits);
+}
+
 } // namespace
 
 class TestPortas : public QObject {
@@ -349,10 +360,7 @@ private Q_SLOTS:
         if (!Simula(sim, u"com16"_s))
             return;
         TApdComPort porta;
-        porta.PromptForPort = false;
-        porta.SetComNumber(16);
-        porta.SetBaud(baud);
-        porta.SetStopBits(stopBits);
+        Ajusta(porta, 16, baud, 8, pNone, stopBits);
         porta.InitPort();
 
         termios2 t = Settings(sim.SlavePath());
@@ -403,12 +411,7 @@ private Q_SLOTS:
         if (!Simula(sim, u"com16"_s))
             return;
         TApdComPort porta;
-        porta.PromptForPort = false;
-        porta.SetComNumber(16);
-        porta.SetBaud(baud);
-        porta.SetDataBits(dataBits);
-        porta.SetParity(parity);
-        porta.SetStopBits(stopBits);
+        Ajusta(porta, 16, baud, dataBits, parity, stopBits);
         QString erro;
         try {
             porta.InitPort();
@@ -417,10 +420,7 @@ private Q_SLOTS:
         }
         QCOMPARE(erro, msg);
         QVERIFY(!porta.Open());
-        porta.SetBaud(9600);
-        porta.SetDataBits(8);
-        porta.SetParity(pNone);
-        porta.SetStopBits(1);
+        Ajusta(porta, 16, 9600, 8, pNone, 1);
         porta.InitPort();
         QVERIFY(porta.Open());
     }

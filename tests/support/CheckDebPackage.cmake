@@ -214,6 +214,25 @@ if(NOT result EQUAL 0 OR NOT output MATCHES "brundal_scalesim")
   fail("brundal_scalesim --help from the package: ${result}\n${output}${errors}")
 endif()
 
+# Starts the unpacked program with the window probe (the command in ARGN) and fails when
+# it ends other than with 0, shows no window, or shows one after its own closed (an error
+# box at closing). What the probe printed goes to `out`.
+function(start_installed what out)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
+  message(STATUS "The installed program (${what}):\n${output}")
+  if(NOT result EQUAL 0)
+    fail("brundal from the package (${what}) ended with ${result}:\n${output}${errors}")
+  endif()
+  if(NOT output MATCHES "window-probe: window: ")
+    fail("brundal from the package (${what}) showed no window:\n${output}${errors}")
+  endif()
+  if(output MATCHES "window-probe: window after closing: [^\n]*")
+    fail("brundal from the package (${what}) showed a window after its own closed: ${CMAKE_MATCH_0}\n${errors}")
+  endif()
+  set(failures "${failures}" PARENT_SCOPE)
+  set(${out} "${output}" PARENT_SCOPE)
+endfunction()
+
 # --- the installed program opens its window and ends when it is closed ---
 # The window probe (a Qt generic plugin, loaded through Qt's own variables) pictures the
 # first window, closes it as a user would and reports any window that follows.
@@ -222,30 +241,20 @@ foreach(locale C.UTF-8 pt_BR.UTF-8)
   set(prefix "${work}/prefix-${locale}")
   set(shot "${work}/window-${locale}.png")
   file(MAKE_DIRECTORY "${prefix}")
-  execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env
+  start_installed("${locale}" output
+    ${CMAKE_COMMAND} -E env
       QT_QPA_PLATFORM=offscreen "KESTROVA_PREFIX=${prefix}" "WINEPREFIX=${prefix}"
       "LANG=${locale}" "LC_ALL=${locale}" "LOCPATH=${LOCPATH}"
       "QT_PLUGIN_PATH=${PLUGINS}" QT_QPA_GENERIC_PLUGINS=brundalwindowprobe
       "BRUNDAL_WINDOW_PROBE_PNG=${shot}"
-      "${root}/usr/bin/brundal"
-    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
-  message(STATUS "The installed program (${locale}):\n${output}")
-  if(NOT result EQUAL 0)
-    fail("brundal from the package (${locale}) ended with ${result}:\n${output}${errors}")
-  endif()
-  if(NOT output MATCHES "window-probe: window: ([^\n]*)")
-    fail("brundal from the package (${locale}) showed no window:\n${output}${errors}")
-  elseif(NOT CMAKE_MATCH_1 MATCHES "Balança - ${version3}$")
+      "${root}/usr/bin/brundal")
+  if(output MATCHES "window-probe: window: ([^\n]*)" AND NOT CMAKE_MATCH_1 MATCHES "Balança - ${version3}$")
     fail("the installed program's window is titled \"${CMAKE_MATCH_1}\" (${locale}), not with version ${version3}")
   endif()
   if(NOT output MATCHES "colours: ([0-9]+), picture ${shot}")
     fail("no picture of the installed program's window (${locale}):\n${output}")
   elseif(CMAKE_MATCH_1 LESS 16)
     fail("the installed program's window is nearly blank (${locale}): ${CMAKE_MATCH_1} colours")
-  endif()
-  if(output MATCHES "window-probe: window after closing: [^\n]*")
-    fail("brundal from the package (${locale}) showed a window after its own closed: ${CMAKE_MATCH_0}\n${errors}")
   endif()
 endforeach()
 
@@ -260,20 +269,12 @@ if(uid STREQUAL "0")
   file(GLOB probe "${PLUGINS}/generic/*")
   file(COPY ${probe} DESTINATION "${work}/probe/generic")
   run(ignored "chown" chown -R nobody "${home}" "${prefix}")
-  execute_process(
-    COMMAND runuser -u nobody -- env -i "PATH=/usr/bin:/bin" "HOME=${home}"
+  start_installed("as nobody" ignored
+    runuser -u nobody -- env -i "PATH=/usr/bin:/bin" "HOME=${home}"
       QT_QPA_PLATFORM=offscreen "KESTROVA_PREFIX=${prefix}" "WINEPREFIX=${prefix}"
       LANG=C.UTF-8 LC_ALL=C.UTF-8 "QT_PLUGIN_PATH=${work}/probe" QT_QPA_GENERIC_PLUGINS=brundalwindowprobe
       "BRUNDAL_WINDOW_PROBE_PNG=${home}/window.png"
-      "${root}/usr/bin/brundal"
-    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
-  message(STATUS "The installed program (as nobody):\n${output}")
-  if(NOT result EQUAL 0 OR NOT output MATCHES "window-probe: window: ")
-    fail("brundal from the package, as nobody, ended with ${result}:\n${output}${errors}")
-  endif()
-  if(output MATCHES "window-probe: window after closing: [^\n]*")
-    fail("brundal from the package, as nobody, showed a window after its own closed: ${CMAKE_MATCH_0}")
-  endif()
+      "${root}/usr/bin/brundal")
   if(NOT EXISTS "${home}/.config/Brundal/Brundal.vqd")
     fail("brundal from the package, as nobody, kept no settings in ${home}/.config/Brundal")
   endif()

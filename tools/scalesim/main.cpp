@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <pthread.h>
@@ -140,5 +141,7 @@ int main(int argc, char **argv)
     sigwait(&stopSignals, &signal);
     sim.Stop();
     Say(stdout, u"stopped (%1)"_s.arg(QString::fromLocal8Bit(strsignal(signal))));
-    return 0;
+    // The reader of typed weights may still be inside the simulator: ending here, without
+    // destroying it under that thread, is the safe way out (the link is gone already).
+    std::_Exit(0);
 }
