@@ -49,8 +49,12 @@ private Q_SLOTS:
         QTest::newRow("case matters") << u"<B>1</B>"_s << QStringList{u"b"_s} << false << false << QString();
         QTest::newRow("attributed and self-closed: no text, not the markup after it")
             << u"<c><b x=\"1\"/>rest<d/></c>"_s << QStringList{u"b"_s} << false << false << QString();
-        QTest::newRow("attributed and self-closed, kept tags")
-            << u"<c><b x=\"1\"/>rest<d/></c>"_s << QStringList{u"b"_s} << true << false << QString();
+        QTest::newRow("attributed and self-closed, kept tags: the whole element")
+            << u"<c><b x=\"1\"/>rest<d/></c>"_s << QStringList{u"b"_s} << true << true << u"<b x=\"1\"/>"_s;
+        QTest::newRow("attributed and self-closed alone, kept tags")
+            << u"<x a=\"1\"/>"_s << QStringList{u"x"_s} << true << true << u"<x a=\"1\"/>"_s;
+        QTest::newRow("attributed and self-closed along a path, kept tags")
+            << u"<c><b x=\"1\"/></c>"_s << QStringList{u"c"_s, u"b"_s} << true << true << u"<b x=\"1\"/>"_s;
         QTest::newRow("no closing and no />") << u"<b>aberto"_s << QStringList{u"b"_s} << false << false << QString();
         QTest::newRow("missing step of the path") << ab << QStringList{u"a"_s, u"c"_s} << false << false << QString();
         QTest::newRow("empty path") << ab << QStringList{} << false << false << QString();
@@ -98,6 +102,9 @@ private Q_SLOTS:
         QCOMPARE(todos, TvqdArrayString{u"1"_s});
         QVERIFY(!leitor.Elemento(u"<c/>"_s, u"b"_s, todos, false));
         QVERIFY(todos.isEmpty());
+        // Self-closed elements with their tags kept, one after the other.
+        QVERIFY(leitor.Elemento(u"<i a=\"1\"/><i a=\"2\"/>"_s, u"i"_s, todos, true));
+        QCOMPARE(todos, (TvqdArrayString{u"<i a=\"1\"/>"_s, u"<i a=\"2\"/>"_s}));
         leitor.tsXML = u"<b>p</b><b>q</b>"_s;
         QVERIFY(leitor.Elemento(u"b"_s, todos, false));
         QCOMPARE(todos, (TvqdArrayString{u"p"_s, u"q"_s}));

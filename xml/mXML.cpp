@@ -86,10 +86,15 @@ bool UmElemento(Indice &ix, Trecho vista, qsizetype de, const QString &chave, bo
         const qsizetype maior = ix.Proxima(u">"_s, pAtrib, vista.fim);
         if (maior < 0)
             return false;
-        // An attributed tag that closes itself ("<b x="1"/>") has no text: never the
-        // markup of the elements after it.
-        if (ix.Texto().at(maior - 1) == u'/')
-            return false;
+        // An attributed tag that closes itself ("<b x="1"/>") has no text, never the
+        // markup of the elements after it; with its tags kept it is the whole element.
+        if (ix.Texto().at(maior - 1) == u'/') {
+            if (!manterTag)
+                return false;
+            proxima = maior;
+            achado = {pAtrib, maior + 1};
+            return true;
+        }
         inicio = manterTag ? pAtrib : maior + 1;
     } else {
         inicio = manterTag ? pAbre : pAbre + abre.size();
