@@ -1,6 +1,9 @@
 #include "FtpClient.h"
 
+#include "SystemErrorCauses.h"
+
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
 
@@ -23,6 +26,98 @@ void SemControle(const QString &caminho)
     for (QChar c : caminho)
         if (c.unicode() < 32)
             throw EFtpError(u"Nome remoto inválido (caracteres de controle): %1"_s.arg(caminho.toHtmlEscaped()));
+}
+
+// The library's reason in the user's words; its own text never reaches the user, it is
+// English and speaks of its internals.
+QString Causa(CURLcode codigo, const char *detalhe)
+{
+    plat::TCause causa = plat::TCause::Other;
+    switch (codigo) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        causa = plat::TCause::HostNotFound;
+        break;
+    case CURLE_COULDNT_CONNECT:
+        causa = plat::TCause::ConnectionRefused;
+        break;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+        causa = plat::TCause::ConnectionLost;
+        break;
+    case CURLE_PARTIAL_FILE:
+        causa = plat::TCause::TransferCut;
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        causa = plat::TCause::TimedOut;
+        break;
+    case CURLE_GOT_NOTHING:
+        causa = plat::TCause::PeerGaveNothing;
+        break;
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_FTP_WEIRD_PASS_REPLY:
+    case CURLE_FTP_WEIRD_227_FORMAT:
+    case CURLE_FTP_WEIRD_PASV_REPLY:
+        causa = plat::TCause::PeerMisbehaved;
+        break;
+    case CURLE_FTP_ACCEPT_FAILED:
+    case CURLE_FTP_ACCEPT_TIMEOUT:
+    case CURLE_FTP_CANT_GET_HOST:
+    case CURLE_FTP_PORT_FAILED:
+        causa = plat::TCause::DataConnectionFailed;
+        break;
+    case CURLE_LOGIN_DENIED:
+        causa = plat::TCause::LoginRefused;
+        break;
+    case CURLE_REMOTE_ACCESS_DENIED:
+    case CURLE_QUOTE_ERROR:
+    case CURLE_UPLOAD_FAILED:
+    case CURLE_FTP_COULDNT_RETR_FILE:
+    case CURLE_FTP_COULDNT_SET_TYPE:
+        causa = plat::TCause::PeerRefused;
+        break;
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+        causa = plat::TCause::RemoteNotFound;
+        break;
+    case CURLE_ABORTED_BY_CALLBACK:
+        causa = plat::TCause::Cancelled;
+        break;
+    case CURLE_WRITE_ERROR:
+        causa = plat::TCause::LocalWriteFailed;
+        break;
+    case CURLE_READ_ERROR:
+        causa = plat::TCause::LocalReadFailed;
+        break;
+    case CURLE_OUT_OF_MEMORY:
+        causa = plat::TCause::OutOfMemory;
+        break;
+    default:
+        break;
+    }
+    QString texto = plat::CauseText(causa);
+    if (texto.isEmpty())
+        return u"erro de comunicação número %1"_s.arg(static_cast<int>(codigo));
+    // How much was missing is worth saying; the rest of the library's text is not.
+    if (codigo == CURLE_PARTIAL_FILE && detalhe) {
+        static const QRegularExpression faltam(u"with (\\d+) bytes remaining"_s);
+        const QRegularExpressionMatch m = faltam.match(QString::fromUtf8(detalhe));
+        if (m.hasMatch())
+            texto += u" (faltaram %1 bytes)"_s.arg(m.captured(1));
+    }
+    return texto;
+}
+
+// The folder part of a remote path as the URL names it, and the name within it: what a
+// command sent inside that folder calls the file.
+QString PastaRemota(const QString &caminho)
+{
+    const qsizetype barra = caminho.lastIndexOf(u'/');
+    return barra < 0 ? QString() : caminho.left(barra);
+}
+
+QByteArray NomeRemoto(const QString &caminho)
+{
+    return caminho.mid(caminho.lastIndexOf(u'/') + 1).toUtf8();
 }
 
 } // namespace
@@ -144,9 +239,7 @@ void TFtpClient::Executa(const QString &what)
     // The server's own reply when it refused; the library's reason otherwise.
     const bool doServidor =
         !d->ultimaResposta.isEmpty() && d->ultimaResposta.front().isDigit() && d->ultimaResposta.front() >= u'4';
-    const QString motivo = doServidor   ? d->ultimaResposta
-                           : d->erro[0] ? QString::fromUtf8(d->erro)
-                                        : QString::fromUtf8(curl_easy_strerror(r));
+    const QString motivo = doServidor ? d->ultimaResposta : Causa(r, d->erro);
     if (r == CURLE_COULDNT_CONNECT || r == CURLE_COULDNT_RESOLVE_HOST || r == CURLE_OPERATION_TIMEDOUT ||
         r == CURLE_LOGIN_DENIED || r == CURLE_FTP_WEIRD_SERVER_REPLY || r == CURLE_RECV_ERROR ||
         r == CURLE_SEND_ERROR || r == CURLE_GOT_NOTHING)
@@ -235,15 +328,36 @@ void TFtpClient::Get(const QString &remotePath, const plat::ByteSink &receive)
     Trabalha(false, -1, u"Não foi possível baixar %1"_s.arg(remotePath));
 }
 
+void TFtpClient::Comandos(const QString &pasta, const QList<QByteArray> &comandos, const QString &what)
+{
+    // Short commands of our own: an abort asked for the transfer before them is not theirs.
+    fAbort = false;
+    // Sent after curl has gone into the folder (from the login folder on a reused
+    // connection): commands sent before it would run wherever the last transfer left off.
+    Prepara(pasta.isEmpty() ? QString() : pasta + u'/');
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> lista(nullptr, &curl_slist_free_all);
+    for (const QByteArray &c : comandos)
+        lista.reset(curl_slist_append(lista.release(), c.constData()));
+    curl_easy_setopt(d->curl, CURLOPT_POSTQUOTE, lista.get());
+    curl_easy_setopt(d->curl, CURLOPT_NOBODY, 1L);
+    Executa(what);
+}
+
 void TFtpClient::Delete(const QString &remotePath)
 {
     SemControle(remotePath);
-    Prepara(QString());
-    const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> comandos(
-        curl_slist_append(nullptr, ("DELE " + remotePath.toUtf8()).constData()), &curl_slist_free_all);
-    curl_easy_setopt(d->curl, CURLOPT_QUOTE, comandos.get());
-    curl_easy_setopt(d->curl, CURLOPT_NOBODY, 1L);
-    Executa(u"Não foi possível excluir %1"_s.arg(remotePath));
+    Comandos(PastaRemota(remotePath), {"DELE " + NomeRemoto(remotePath)},
+             u"Não foi possível excluir %1"_s.arg(remotePath));
+}
+
+void TFtpClient::Rename(const QString &fromRemotePath, const QString &toRemotePath)
+{
+    SemControle(fromRemotePath);
+    SemControle(toRemotePath);
+    if (PastaRemota(fromRemotePath) != PastaRemota(toRemotePath))
+        throw EFtpError(u"Não foi possível renomear %1: o novo nome fica em outra pasta"_s.arg(fromRemotePath));
+    Comandos(PastaRemota(fromRemotePath), {"RNFR " + NomeRemoto(fromRemotePath), "RNTO " + NomeRemoto(toRemotePath)},
+             u"Não foi possível renomear %1 para %2"_s.arg(fromRemotePath, toRemotePath));
 }
 
 void TFtpClient::Put(const QString &localNativePath, const QString &shownLocal, const QString &remotePath)

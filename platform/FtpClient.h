@@ -8,6 +8,8 @@
 #include "Exceptions.h"
 #include "FileIO.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -47,11 +49,15 @@ public:
     qint64 Size(const QString &remotePath);
     void Get(const QString &remotePath, const plat::ByteSink &receive);
     void Delete(const QString &remotePath);
+    // Renames a remote file within its folder (RNFR/RNTO); whether an existing file of the
+    // new name is replaced is the server's choice.
+    void Rename(const QString &fromRemotePath, const QString &toRemotePath);
     // Stores the local file (opened before anything remote happens) as the remote file.
     void Put(const QString &localNativePath, const QString &shownLocal, const QString &remotePath);
 
 private:
     struct Dados;
+    void Comandos(const QString &pasta, const QList<QByteArray> &comandos, const QString &what);
     void Prepara(const QString &remotePath);
     void Executa(const QString &what);
     void Trabalha(bool escrita, qint64 total, const QString &what);

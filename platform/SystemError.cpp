@@ -8,7 +8,13 @@ namespace plat {
 
 QString SystemErrorText(int code)
 {
-    switch (CauseOf(code)) {
+    const QString texto = CauseText(CauseOf(code));
+    return texto.isEmpty() ? u"erro do sistema número %1"_s.arg(code) : texto;
+}
+
+QString CauseText(TCause cause)
+{
+    switch (cause) {
     case TCause::DiskFull:
         return u"sem espaço no disco"_s;
     case TCause::QuotaExceeded:
@@ -51,10 +57,38 @@ QString SystemErrorText(int code)
         return u"a origem e o destino estão em discos diferentes"_s;
     case TCause::NetworkGone:
         return u"o caminho de rede não está mais disponível"_s;
+    case TCause::HostNotFound:
+        return u"o nome do servidor não foi encontrado"_s;
+    case TCause::ConnectionRefused:
+        return u"o servidor recusou a conexão ou não está no ar"_s;
+    case TCause::ConnectionLost:
+        return u"a conexão com o servidor caiu"_s;
+    case TCause::TransferCut:
+        return u"a conexão foi encerrada antes do fim da transferência"_s;
+    case TCause::TimedOut:
+        return u"o servidor deixou de responder (tempo esgotado)"_s;
+    case TCause::PeerGaveNothing:
+        return u"o servidor não respondeu"_s;
+    case TCause::PeerMisbehaved:
+        return u"resposta inesperada do servidor"_s;
+    case TCause::DataConnectionFailed:
+        return u"não foi possível abrir a conexão de dados com o servidor"_s;
+    case TCause::LoginRefused:
+        return u"usuário ou senha recusados pelo servidor"_s;
+    case TCause::PeerRefused:
+        return u"o servidor recusou o pedido"_s;
+    case TCause::RemoteNotFound:
+        return u"arquivo remoto inexistente"_s;
+    case TCause::Cancelled:
+        return u"operação cancelada"_s;
+    case TCause::LocalWriteFailed:
+        return u"erro ao gravar os dados recebidos"_s;
+    case TCause::LocalReadFailed:
+        return u"erro ao ler o arquivo a enviar"_s;
     case TCause::Other:
         break;
     }
-    return u"erro do sistema número %1"_s.arg(code);
+    return QString();
 }
 
 } // namespace plat

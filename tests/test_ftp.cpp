@@ -5,6 +5,7 @@
 
 #include "KestrovaFileTransferProtocol.h"
 #include "Paths.h"
+#include "SystemErrorCauses.h"
 #include "support/Faults.h"
 #include "support/FtpServer.h"
 #include "support/TestEnvironment.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -35,6 +37,15 @@ void Grava(const QString &nativo, const QByteArray &bytes)
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
+// Whether a reason is one the platform says in Portuguese of a network peer.
+bool CausaDeRede(const QString &motivo)
+{
+    for (int c = static_cast<int>(plat::TCause::HostNotFound); c < static_cast<int>(plat::TCause::Other); ++c)
+        if (motivo.startsWith(plat::CauseText(static_cast<plat::TCause>(c))))
+            return true;
+    return false;
+}
+
 QByteArray Le(const QString &nativo)
 {
     QFile f(nativo);
@@ -52,7 +63,8 @@ private:
     std::unique_ptr<testsupport::FtpServer> Servidor(const QStringList &extra = {})
     {
         auto s = std::make_unique<testsupport::FtpServer>(
-            fRaiz, QStringList{u"loja:"_s + kSenha + u":elradfmw"_s, u"semdel:x:elrw"_s, u"soanexa:x:elra"_s}, extra);
+            fRaiz, QStringList{u"loja:"_s + kSenha + u":elradfmw"_s, u"semdel:x:elrwf"_s, u"soanexa:x:elra"_s,
+                                u"semrenomear:x:elrwd"_s}, extra);
         if (!s->ok()) {
             testsupport::RequireEnvironment(s->why());
             return nullptr;
@@ -136,11 +148,21 @@ private Q_SLOTS:
             QVERIFY2(!t.contains(u"errada"_s), qPrintable(t));
         QVERIFY(s->Commands().contains(u"loja PASS ****"_s) || s->Commands().contains(u"- PASS ****"_s));
 
+        // Nobody listening, a name that does not exist: the reasons in Portuguese.
+        const auto falha = [&ftp]() -> QString {
+            try {
+                ftp.Conectar();
+            } catch (const EFtpError &e) {
+                return e.Message();
+            }
+            return u"conectou"_s;
+        };
         Configura(ftp, 1);
-        QVERIFY_THROWS_EXCEPTION(EFtpError, ftp.Conectar());
+        QCOMPARE(falha(), u"Não foi possível conectar a 127.0.0.1:1: o servidor recusou a conexão ou não está no ar"_s);
         ftp.SetHost(u"servidor-que-nao-existe.invalid"_s);
         ftp.SetPort(21);
-        QVERIFY_THROWS_EXCEPTION(EFtpError, ftp.Conectar());
+        QCOMPARE(falha(),
+                 u"Não foi possível conectar a servidor-que-nao-existe.invalid:21: o nome do servidor não foi encontrado"_s);
         QVERIFY(!ftp.Conectado());
     }
 
@@ -188,7 +210,13 @@ private Q_SLOTS:
         QVERIFY2(ftp.Upload(local, u"pub"_s), qPrintable(ftp.MsgErro()));
         const QString remoto = fRaiz + u"/pub\\nota fiscal #1 ação.txt"_s;
         QCOMPARE(Le(remoto), QByteArray("primeira versão, mais longa"));
-        QVERIFY(s->Commands().contains(u"loja STOR pub\\nota fiscal #1 ação.txt"_s));
+        // Stored beside the target under a name of its own, then renamed over it.
+        const QStringList comandos = s->Commands();
+        const QStringList guardados = comandos.filter(u"loja STOR pub\\nota fiscal #1 ação.txt."_s);
+        QCOMPARE(guardados.size(), 1);
+        QVERIFY(guardados.first().endsWith(u".tmp"_s));
+        QCOMPARE(comandos.filter(u"loja RNTO pub\\nota fiscal #1 ação.txt"_s).size(), 1);
+        QVERIFY(!comandos.join(u'\n').contains(u"DELE pub\\nota fiscal #1 ação.txt"_s));
         QVERIFY(status.contains(u"Upload:"_s + local));
         // A shorter second version: the remote file holds exactly it.
         Grava(Nativo(local), "segunda");
@@ -231,7 +259,9 @@ private Q_SLOTS:
         if (!ftp.Conectado())
             ftp.Conectar();
         QVERIFY(!ftp.Download(u"pub/nota.txt"_s, u"C:\\local"_s));
-        QVERIFY(!ftp.MsgErro().isEmpty());
+        static const QRegularExpression cortado(u"^Não foi possível baixar pub/nota.txt: a conexão foi encerrada "
+                                                u"antes do fim da transferência \\(faltaram \\d+ bytes\\)$"_s);
+        QVERIFY2(cortado.match(ftp.MsgErro()).hasMatch(), qPrintable(ftp.MsgErro()));
         QCOMPARE(Le(Nativo(u"C:\\local\\nota.txt"_s)), QByteArray("antigo"));
         QCOMPARE(QDir(Nativo(u"C:\\local"_s)).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{u"falta.txt"_s, u"nota.txt"_s}));
@@ -269,29 +299,88 @@ private Q_SLOTS:
         QCOMPARE(QDir(Nativo(u"C:\\local"_s)).entryList(QDir::Files | QDir::Hidden).filter(u".tmp"_s), QStringList());
     }
 
-    void deleteRecusado()
+    // What each server and each set of rights does to a replaced remote file: it ends with
+    // exactly the new bytes, or stays as it was; the temporary name goes with the upload.
+    void substituicao_data()
     {
-        auto s = Servidor();
+        QTest::addColumn<QStringList>("opcoes");
+        QTest::addColumn<QString>("usuario");
+        QTest::addColumn<bool>("envia");
+        QTest::addColumn<QStringList>("restam"); // names that start with the target's
+        const QString alvo = u"pub\\a.txt"_s;
+        QTest::newRow("renamed over the old file") << QStringList{} << u"loja"_s << true << QStringList{alvo};
+        QTest::newRow("may rename, may not delete") << QStringList{} << u"semdel"_s << true << QStringList{alvo};
+        QTest::newRow("server will not rename over a file: the old one moves aside and goes")
+            << QStringList{u"--no-rename-over"_s} << u"loja"_s << true << QStringList{alvo};
+        QTest::newRow("may only append: refused before anything is stored")
+            << QStringList{} << u"soanexa"_s << false << QStringList{alvo};
+        QTest::newRow("may not rename: refused, the stored copy removed")
+            << QStringList{} << u"semrenomear"_s << false << QStringList{alvo};
+        // Nobody may remove the old copy: it stays beside the new file.
+        QTest::newRow("no rename over, no delete")
+            << QStringList{u"--no-rename-over"_s} << u"semdel"_s << true << QStringList{alvo, alvo + u".*.anterior"_s};
+    }
+    void substituicao()
+    {
+        QFETCH(QStringList, opcoes);
+        QFETCH(QString, usuario);
+        QFETCH(bool, envia);
+        QFETCH(QStringList, restam);
+        auto s = Servidor(opcoes);
         if (!s)
             return;
-        Grava(fRaiz + u"/pub\\a.txt"_s, "conteúdo antigo e longo");
+        const QString alvo = fRaiz + u"/pub\\a.txt"_s;
+        for (const QString &velho : QDir(fRaiz).entryList({u"pub\\a.txt*"_s}, QDir::Files | QDir::Hidden))
+            QFile::remove(fRaiz + u'/' + velho);
+        Grava(alvo, "conteúdo antigo e longo");
         Grava(Nativo(u"C:\\dados\\a.txt"_s), "novo");
-        // May store but not delete: the store replaces the file, nothing is appended.
         TKestrovaFTP ftp;
-        Configura(ftp, s->port(), u"semdel"_s, u"x"_s);
+        Configura(ftp, s->port(), usuario, usuario == u"loja"_s ? kSenha : u"x"_s);
         ftp.Conectar();
-        QVERIFY2(ftp.Upload(u"C:\\dados\\a.txt"_s, u"pub"_s), qPrintable(ftp.MsgErro()));
-        QCOMPARE(Le(fRaiz + u"/pub\\a.txt"_s), QByteArray("novo"));
-        QVERIFY(s->Commands().contains(u"semdel DELE pub\\a.txt"_s));
-        QVERIFY(!s->Commands().join(u'\n').contains(u"APPE"_s));
-        // May only append: the upload fails with the server's reply, the file as it was.
-        Grava(fRaiz + u"/pub\\a.txt"_s, "conteúdo antigo e longo");
-        TKestrovaFTP anexa;
-        Configura(anexa, s->port(), u"soanexa"_s, u"x"_s);
-        anexa.Conectar();
-        QVERIFY(!anexa.Upload(u"C:\\dados\\a.txt"_s, u"pub"_s));
-        QVERIFY2(anexa.MsgErro().contains(u"550"_s), qPrintable(anexa.MsgErro()));
-        QCOMPARE(Le(fRaiz + u"/pub\\a.txt"_s), QByteArray("conteúdo antigo e longo"));
+        // A transfer inside a folder first: the upload's commands must not run there.
+        QVERIFY2(ftp.Download(u"pub/nota.txt"_s, u"C:\\baixa"_s), qPrintable(ftp.MsgErro()));
+        QCOMPARE(ftp.Upload(u"C:\\dados\\a.txt"_s, u"pub"_s), envia);
+        QCOMPARE(Le(alvo), envia ? QByteArray("novo") : QByteArray("conteúdo antigo e longo"));
+        if (!envia)
+            QVERIFY2(ftp.MsgErro().contains(u"550"_s), qPrintable(ftp.MsgErro()));
+        const QStringList achados = QDir(fRaiz).entryList({u"pub\\a.txt*"_s}, QDir::Files | QDir::Hidden);
+        QCOMPARE(achados.size(), restam.size());
+        for (const QString &padrao : restam)
+            QVERIFY2(!achados.filter(QRegularExpression(QRegularExpression::wildcardToRegularExpression(padrao)))
+                          .isEmpty(),
+                     qPrintable(achados.join(u", "_s)));
+        const QString log = s->Commands().join(u'\n');
+        QVERIFY(!log.contains(u"APPE"_s));
+        // The old file is never deleted while it is the only copy.
+        QVERIFY2(!log.contains(u"DELE pub\\a.txt\n"_s) && !log.endsWith(u"DELE pub\\a.txt"_s), qPrintable(log));
+    }
+
+    // The server dies in the middle of an upload: the remote file keeps its content, and the
+    // reason is in Portuguese.
+    void servidorMorreNoMeioDoEnvio()
+    {
+        auto s = Servidor({u"--rate"_s, u"2000000"_s});
+        if (!s)
+            return;
+        const QString alvo = fRaiz + u"/pub\\grande.bin"_s;
+        Grava(alvo, "versão boa");
+        Grava(Nativo(u"C:\\dados\\grande.bin"_s), QByteArray(16 * 1024 * 1024, 'x'));
+        TKestrovaFTP ftp;
+        Configura(ftp, s->port());
+        bool matou = false;
+        ftp.OnProgresso = [&](TKestrovaFTP *, int p) {
+            if (p >= 20 && !matou) {
+                matou = true;
+                s->Kill();
+            }
+        };
+        ftp.Conectar();
+        QVERIFY(!ftp.Upload(u"C:\\dados\\grande.bin"_s, u"pub"_s));
+        QVERIFY(matou);
+        QCOMPARE(Le(alvo), QByteArray("versão boa"));
+        const QString inicio = u"Não foi possível enviar C:\\dados\\grande.bin: "_s;
+        QVERIFY2(ftp.MsgErro().startsWith(inicio), qPrintable(ftp.MsgErro()));
+        QVERIFY2(CausaDeRede(ftp.MsgErro().mid(inicio.size())), qPrintable(ftp.MsgErro()));
     }
 
     void semSizeEModos()

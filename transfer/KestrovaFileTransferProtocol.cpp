@@ -4,6 +4,9 @@
 #include "Paths.h"
 
 #include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <exception>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -19,6 +22,41 @@ QString NomeDoArquivo(QString caminho)
 QString ComBarra(const QString &pasta)
 {
     return pasta.endsWith(u'\\') ? pasta : pasta + u'\\';
+}
+
+// Renames the new remote file over the target. A server that will not rename over an
+// existing file gets the old one moved aside first and removed only once the new one has
+// its name; when that fails too, the old one comes back. The target never loses its
+// content: old or new stands under one of the two names.
+void PoeNoLugar(TFtpClient &ftp, const QString &novo, const QString &alvo, const QString &anterior)
+{
+    std::exception_ptr recusa;
+    try {
+        ftp.Rename(novo, alvo);
+        return;
+    } catch (const EFtpError &) {
+        recusa = std::current_exception();
+    }
+    try {
+        ftp.Rename(alvo, anterior);
+    } catch (const EFtpError &) {
+        // No rename at all, or no old file in the way: the first refusal says why.
+        std::rethrow_exception(recusa);
+    }
+    try {
+        ftp.Rename(novo, alvo);
+    } catch (const EFtpError &) {
+        try {
+            ftp.Rename(anterior, alvo);
+        } catch (const EFtpError &) {
+        }
+        throw;
+    }
+    try {
+        ftp.Delete(anterior);
+    } catch (const EFtpError &) {
+        // The new file is in place; an old copy left beside it costs nothing.
+    }
 }
 } // namespace
 
@@ -178,17 +216,25 @@ bool TKestrovaFTP::Upload(const QString &ArquivoOrigem, const QString &PastaDest
             throw EFOpenError(u"Não foi possível abrir o arquivo %1: %2"_s.arg(ArquivoOrigem, local.errorString()),
                               ArquivoOrigem);
         local.close();
-        try {
-            ioFTP->Delete(alvo);
-        } catch (const Exception &) {
-            // A refused or needless delete does not decide: the store below replaces the
-            // file, or fails with the server's reply.
-        }
         if (OnStatus)
             OnStatus(this, u"Upload:"_s + ArquivoOrigem);
         ioFTP->Passive = true;
-        // A store, never an append: the remote file ends with exactly these bytes.
-        ioFTP->Put(nativo, ArquivoOrigem, alvo);
+        // Stored under a name of its own beside the target and renamed over it only when
+        // whole: a connection or a server that dies mid-way never costs the remote file.
+        const QString marca = QString::number(QRandomGenerator::global()->generate(), 36);
+        const QString temporario = alvo + u".%1.tmp"_s.arg(marca);
+        try {
+            // A store, never an append: the remote file ends with exactly these bytes.
+            ioFTP->Put(nativo, ArquivoOrigem, temporario);
+            PoeNoLugar(*ioFTP, temporario, alvo, alvo + u".%1.anterior"_s.arg(marca));
+        } catch (...) {
+            try {
+                ioFTP->Delete(temporario);
+            } catch (const Exception &) {
+                // A server that is gone keeps it; the target is as it was either way.
+            }
+            throw;
+        }
     });
 }
 

@@ -43,6 +43,12 @@ public:
     FtpServer &operator=(const FtpServer &) = delete;
 
     bool ok() const { return fPort > 0; }
+    // The server dies at once, as a crashed or unplugged one does.
+    void Kill()
+    {
+        fProcess.kill();
+        fProcess.waitForFinished(5000);
+    }
     const QString &why() const { return fWhy; }
     int port() const { return fPort; }
 

@@ -4,7 +4,7 @@
 Prints the port on the first line of standard output, then one line per command it
 receives ("user CMD argument", the password masked). Options shape the faults the tests
 need: users with their own permissions, no SIZE command, a data connection dropped after
-some bytes, slow transfers.
+some bytes, slow transfers, a server that will not rename over an existing file.
 """
 import argparse
 import sys
@@ -21,6 +21,7 @@ def main():
     p.add_argument("--no-size", action="store_true")
     p.add_argument("--drop-after", type=int, default=0, help="close data connections after this many bytes")
     p.add_argument("--rate", type=int, default=0, help="bytes per second on data connections")
+    p.add_argument("--no-rename-over", action="store_true", help="refuse RNTO onto an existing name")
     a = p.parse_args()
 
     auth = DummyAuthorizer()
@@ -49,6 +50,13 @@ def main():
         use_sendfile = False
         if a.no_size:
             proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items() if k != "SIZE"}
+
+        def ftp_RNTO(self, path):
+            if a.no_rename_over and self._rnfr and self.fs.lexists(path):
+                self._rnfr = None
+                self.respond("550 Destination exists.")
+                return None
+            return FTPHandler.ftp_RNTO(self, path)
 
         def pre_process_command(self, line, cmd, arg):
             shown = "****" if cmd == "PASS" else (arg or "")
