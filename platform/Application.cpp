@@ -9,6 +9,7 @@
 #include <QWindow>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 
 namespace {
 std::atomic<int> gErrorBoxes{0};
@@ -39,6 +40,11 @@ void FirstPaintDone(QObject *receiver)
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+#ifdef SIGXFSZ
+    // A write past the file-size limit would end the program without a word; ignored, it
+    // fails like a full disk, and the save that met it says so.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     gFirstPaintFile = qEnvironmentVariable("BRUNDAL_FIRST_PAINT_FILE");
 }
 

@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,21 +149,163 @@ bool PastaRecusa(int e)
     return e == EACCES || e == EPERM;
 }
 
-// A new file beside `info`'s, with a name nobody else holds; the descriptor or -errno.
-int CriaVizinho(const QFileInfo &info, QByteArray &nome)
+// The names this module gives its temporary files beside a file: ".<name>.<random>.tmp".
+QByteArray NomeTemporario(const QByteArray &pasta, const QByteArray &arquivo)
 {
-    const QByteArray pasta = QFile::encodeName(info.absolutePath());
-    for (int tentativa = 0;; ++tentativa) {
-        nome = pasta + '/' + '.' + QFile::encodeName(info.fileName()) + '.' +
-               QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
-        // The usual mode of a new file; an old file's own mode is set afterwards.
-        const int fd = ::open(nome.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0)
-            return fd;
-        if (errno != EEXIST || tentativa >= 100)
-            return -errno;
+    return pasta + "/." + arquivo + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+}
+
+bool EhTemporarioDe(const char *entrada, const QByteArray &arquivo)
+{
+    const QByteArrayView nome(entrada, static_cast<qsizetype>(std::strlen(entrada)));
+    const qsizetype inicio = arquivo.size() + 2;
+    if (!nome.startsWith('.') || !nome.sliced(1).startsWith(arquivo) || nome.size() <= inicio + 4 ||
+        nome.at(inicio - 1) != '.' || !nome.endsWith(".tmp"))
+        return false;
+    const QByteArrayView marca = nome.sliced(inicio, nome.size() - inicio - 4);
+    return marca.size() <= 7 &&
+           std::all_of(marca.begin(), marca.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
+}
+
+// What earlier saves of this file left behind when they died (a crash, a kill): every
+// temporary file of ours that no living save holds. A save holds its own with a lock
+// that goes with its process.
+void RemoveRestos(const QByteArray &pasta, const QByteArray &arquivo)
+{
+    Descritor dir(::open(pasta.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0)
+        return;
+    DIR *lista = ::fdopendir(::dup(dir.get()));
+    if (!lista)
+        return;
+    QList<QByteArray> restos;
+    while (const dirent *e = ::readdir(lista))
+        if (EhTemporarioDe(e->d_name, arquivo))
+            restos << QByteArray(e->d_name);
+    ::closedir(lista);
+    for (const QByteArray &resto : restos) {
+        Descritor fd(::openat(dir.get(), resto.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st {};
+        if (fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) &&
+            ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(dir.get(), resto.constData(), 0);
     }
 }
+
+// The new content's file beside the target. Where the file system can, it has no name
+// until it is whole (O_TMPFILE), so a crash leaves nothing behind; elsewhere it is named
+// as above and locked while this save lives, and what dead saves left is removed first.
+class Temporario {
+public:
+    explicit Temporario(const QFileInfo &alvo)
+        : fPasta(QFile::encodeName(alvo.absolutePath())), fArquivo(QFile::encodeName(alvo.fileName()))
+    {
+        // The nameless file is named later through /proc; without it, the named way.
+        if (::access("/proc/self/fd", X_OK) == 0) {
+            // The usual mode of a new file; an old file's own mode is set afterwards.
+            fFd = ::open(fPasta.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+            if (fFd >= 0) {
+                // Held from now on, so the name it may get for a moment is never taken
+                // for a dead save's.
+                ::flock(fFd, LOCK_EX);
+                return;
+            }
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+                fErro = errno;
+                return;
+            }
+        }
+        RemoveRestos(fPasta, fArquivo);
+        for (int tentativa = 0;; ++tentativa) {
+            const QByteArray nome = NomeTemporario(fPasta, fArquivo);
+            const int fd = ::open(nome.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0) {
+                if (errno != EEXIST || tentativa >= 100) {
+                    fErro = errno;
+                    return;
+                }
+                continue;
+            }
+            // Between the open and the lock another save may have taken it for a dead
+            // one's and removed it: then the name is no longer this file's.
+            ::flock(fd, LOCK_EX);
+            struct stat aberto {}, nomeado {};
+            if (::fstat(fd, &aberto) == 0 && ::stat(nome.constData(), &nomeado) == 0 &&
+                aberto.st_ino == nomeado.st_ino && aberto.st_dev == nomeado.st_dev) {
+                fFd = fd;
+                fNome = nome;
+                return;
+            }
+            ::close(fd);
+        }
+    }
+    ~Temporario()
+    {
+        if (!fNome.isEmpty())
+            ::unlink(fNome.constData());
+        if (fFd >= 0)
+            ::close(fFd);
+    }
+    Temporario(const Temporario &) = delete;
+    Temporario &operator=(const Temporario &) = delete;
+
+    int fd() const { return fFd; }
+    // The error number when no file could be made.
+    int Erro() const { return fErro; }
+
+    // A nameless file linked in as `destino` itself, which must not exist: then not even
+    // a moment under another name. 0, EEXIST, or the error.
+    int LigaComo(const QByteArray &destino)
+    {
+        if (!fNome.isEmpty())
+            return EEXIST;
+        if (::linkat(AT_FDCWD, Proc().constData(), AT_FDCWD, destino.constData(), AT_SYMLINK_FOLLOW) != 0)
+            return errno;
+        if (const int e = Fecha()) {
+            ::unlink(destino.constData());
+            return e;
+        }
+        return 0;
+    }
+
+    // Names a nameless file (for the rename over the target), closes it and tells a late
+    // write error; 0 when all went well.
+    int NomeiaEFecha()
+    {
+        for (int tentativa = 0; fNome.isEmpty(); ++tentativa) {
+            const QByteArray nome = NomeTemporario(fPasta, fArquivo);
+            if (::linkat(AT_FDCWD, Proc().constData(), AT_FDCWD, nome.constData(), AT_SYMLINK_FOLLOW) == 0)
+                fNome = nome;
+            else if (errno != EEXIST || tentativa >= 100)
+                return errno;
+        }
+        return Fecha();
+    }
+
+    // Renames the named file over `destino`; 0 or the error.
+    int Renomeia(const QByteArray &destino)
+    {
+        if (::rename(fNome.constData(), destino.constData()) != 0)
+            return errno;
+        fNome.clear();
+        return 0;
+    }
+
+private:
+    QByteArray Proc() const { return "/proc/self/fd/" + QByteArray::number(fFd); }
+    int Fecha()
+    {
+        const int fd = fFd;
+        fFd = -1;
+        return ::close(fd) != 0 && errno != EINTR ? errno : 0;
+    }
+
+    QByteArray fPasta;
+    QByteArray fArquivo;
+    QByteArray fNome; // empty while nameless, and once put in place
+    int fFd = -1;
+    int fErro = 0;
+};
 
 // Removes a new file on every path out, unless told it is kept.
 struct RemoveAoSair {
@@ -260,10 +405,10 @@ void WriteFileSafely(const QString &nativePath, const QString &shownPath,
 
     const QFileInfo info(destinoNativo);
     const QByteArray pasta = QFile::encodeName(info.absolutePath());
-    QByteArray temporario;
-    Descritor fd(CriaVizinho(info, temporario));
-    if (fd.get() < 0) {
-        const int e = -fd.Solta();
+    // From here on a failure leaves no new file; the old one was not touched.
+    Temporario novo(info);
+    if (novo.fd() < 0) {
+        const int e = novo.Erro();
         if (PastaRecusa(e) && podeNoLugar)
             return GravaNoLugar(destino, shownPath, Junta(produce));
         if (e == ENOENT)
@@ -271,33 +416,32 @@ void WriteFileSafely(const QString &nativePath, const QString &shownPath,
         FalhaAoCriar(shownPath, Motivo(e));
     }
 
-    // From here on a failure removes the new file; the old one was not touched.
-    RemoveAoSair remove{temporario};
-
-    GravaProduzido(fd.get(), shownPath, produce);
+    GravaProduzido(novo.fd(), shownPath, produce);
     if (existe) {
         // Owner first: a change of owner clears the set-id bits that the mode then restores.
         if ((antigo.st_uid != ::geteuid() || antigo.st_gid != ::getegid()) &&
-            ::fchown(fd.get(), antigo.st_uid, antigo.st_gid) != 0) {
+            ::fchown(novo.fd(), antigo.st_uid, antigo.st_gid) != 0) {
             if (!PastaRecusa(errno) || !podeNoLugar)
                 FalhaAoGravar(shownPath, Motivo(errno));
             // Only the file's own owner can keep it: write into it.
-            fd.Fecha();
             return GravaNoLugar(destino, shownPath, Junta(produce));
         }
-        if (::fchmod(fd.get(), antigo.st_mode & 07777) != 0)
+        if (::fchmod(novo.fd(), antigo.st_mode & 07777) != 0)
             FalhaAoGravar(shownPath, Motivo(errno));
+    } else if (const int e = novo.LigaComo(destino); e != EEXIST) {
+        if (e != 0)
+            FalhaAoGravar(shownPath, Motivo(e));
+        SincronizaPasta(pasta);
+        return;
     }
-    if (const int e = fd.Fecha())
+    if (const int e = novo.NomeiaEFecha())
         FalhaAoGravar(shownPath, Motivo(e));
-    if (::rename(temporario.constData(), destino.constData()) != 0) {
-        const int e = errno;
+    if (const int e = novo.Renomeia(destino)) {
         // A sticky folder lets only the owner replace a file that others may still write.
         if (PastaRecusa(e) && podeNoLugar)
             return GravaNoLugar(destino, shownPath, Junta(produce));
         FalhaAoGravar(shownPath, Motivo(e));
     }
-    remove.ativo = false;
     // The rename itself reaches the disk with the folder.
     SincronizaPasta(pasta);
 }
@@ -321,21 +465,17 @@ void ReplaceKeepingBackup(const QString &nativePath, const QString &shownPath, c
                           shownPath);
 
     const QFileInfo info(alvoNativo);
-    QByteArray temporario;
-    Descritor fd(CriaVizinho(info, temporario));
-    if (fd.get() < 0) {
-        const int e = -fd.Solta();
-        FalhaAoCriar(shownPath, Motivo(e));
-    }
-    RemoveAoSair remove{temporario};
-    GravaProduzido(fd.get(), shownPath, produce);
+    Temporario novo(info);
+    if (novo.fd() < 0)
+        FalhaAoCriar(shownPath, Motivo(novo.Erro()));
+    GravaProduzido(novo.fd(), shownPath, produce);
     // Owner first (it clears set-id bits that the mode restores). Only root may give a
     // file away; anyone else's copy is theirs, as a moved copy would be.
     if (antigo.st_uid != ::geteuid() || antigo.st_gid != ::getegid())
-        (void)::fchown(fd.get(), antigo.st_uid, antigo.st_gid);
-    if (::fchmod(fd.get(), antigo.st_mode & 07777) != 0)
+        (void)::fchown(novo.fd(), antigo.st_uid, antigo.st_gid);
+    if (::fchmod(novo.fd(), antigo.st_mode & 07777) != 0)
         FalhaAoGravar(shownPath, Motivo(errno));
-    if (const int e = fd.Fecha())
+    if (const int e = novo.NomeiaEFecha())
         FalhaAoGravar(shownPath, Motivo(e));
 
     // The old content keeps a second name before the file gets the new one: a link where
@@ -349,13 +489,11 @@ void ReplaceKeepingBackup(const QString &nativePath, const QString &shownPath, c
             FalhaAoGravar(shownPath, Motivo(errno));
         movido = true;
     }
-    if (::rename(temporario.constData(), alvo.constData()) != 0) {
-        const int e = errno;
+    if (const int e = novo.Renomeia(alvo)) {
         if (movido)
             ::rename(copia.constData(), alvo.constData());
         FalhaAoGravar(shownPath, Motivo(e));
     }
-    remove.ativo = false;
     SincronizaPasta(QFile::encodeName(info.absolutePath()));
 }
 

@@ -9,10 +9,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
+#include <csignal>
 #include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -46,6 +49,24 @@ QByteArray Conteudo(qsizetype n, char letra)
     while (out.size() < n)
         out += "Chave" + QByteArray::number(out.size()) + '=' + QByteArray(40, letra) + "\r\n";
     return out;
+}
+
+// A save of `mib` MiB of `letra` in a process of its own (tests/save_probe.cpp), caught in
+// the middle: running once it says so, killed with SIGKILL when `matar`.
+bool SalvaEmOutroProcesso(QProcess &p, const QString &arquivo, int mib, char letra, bool matar)
+{
+    p.start(QStringLiteral(SAVE_PROBE), {arquivo, QString::number(mib), QString(QLatin1Char(letra))});
+    if (!p.waitForStarted(10000))
+        return false;
+    while (p.state() == QProcess::Running && !p.canReadLine())
+        p.waitForReadyRead(100);
+    if (p.readLine() != "gravando\n")
+        return false;
+    if (matar) {
+        ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+        p.waitForFinished(10000);
+    }
+    return true;
 }
 
 // The message of the error the write raised, with its kind; empty when none.
@@ -179,6 +200,65 @@ private Q_SLOTS:
         QCOMPARE(erro, u"Erro ao gravar o arquivo C:\\config\\Hardware.vqd: sem espaço no disco"_s);
         QCOMPARE(Le(f), antigo);
         QCOMPARE(restos(), (QStringList{u"Hardware.vqd"_s, u"enchimento"_s}));
+    }
+
+    // kill -9 in the middle of a save: the old file whole, and nothing beside it.
+    void killedSaveLeavesNothing()
+    {
+        const QString f = em(u"Hardware.vqd"_s);
+        QVERIFY(Grava(f, "antigo"));
+        QProcess salva;
+        QVERIFY(SalvaEmOutroProcesso(salva, f, 64, 'b', true));
+        QCOMPARE(salva.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(Le(f), QByteArray("antigo"));
+        QCOMPARE(restos(), QStringList{u"Hardware.vqd"_s});
+        // A new file too: no name until it is whole.
+        const QString novo = em(u"SelfCheckout.vqd"_s);
+        QVERIFY(SalvaEmOutroProcesso(salva, novo, 64, 'c', true));
+        QCOMPARE(restos(), QStringList{u"Hardware.vqd"_s});
+    }
+
+    // Where files cannot be nameless (FUSE, as network and removable file systems), a killed
+    // save leaves its temporary file; the next save of the same file removes it, but never
+    // the one a living save is still writing.
+    void killedSaveWithoutNamelessFiles()
+    {
+        const QString fonte = tmp->path() + u"/fonte"_s;
+        QVERIFY(QDir().mkpath(fonte));
+        const FusePassthrough fs(fonte, pasta);
+        if (!fs.ok()) {
+            if (!RunningAsRoot() || !QFile::exists(u"/dev/fuse"_s))
+                QSKIP(qPrintable(fs.why()));
+            RequireEnvironment(fs.why());
+            return;
+        }
+        const QString f = em(u"Hardware.vqd"_s);
+        QVERIFY(Grava(f, "antigo"));
+        QProcess morta;
+        QVERIFY(SalvaEmOutroProcesso(morta, f, 64, 'b', true));
+        QCOMPARE(Le(f), QByteArray("antigo"));
+        const QStringList deixados = restos();
+        QCOMPARE(deixados.size(), 2);
+        QVERIFY2(deixados.first().startsWith(u".Hardware.vqd."_s) && deixados.first().endsWith(u".tmp"_s),
+                 qPrintable(deixados.join(u", "_s)));
+
+        // The next save of the file, in another process, takes the dead one's away.
+        QProcess viva;
+        const auto mata = qScopeGuard([&viva] { viva.kill(); });
+        QVERIFY(SalvaEmOutroProcesso(viva, f, 4000, 'c', false));
+        const QStringList comViva = restos();
+        QCOMPARE(comViva.size(), 2);
+        QVERIFY(!comViva.contains(deixados.first()));
+        // A save while that one is still writing leaves its file alone.
+        plat::WriteFileSafely(f, f, "novo");
+        QCOMPARE(Le(f), QByteArray("novo"));
+        QCOMPARE(restos(), comViva);
+
+        ::kill(static_cast<pid_t>(viva.processId()), SIGKILL);
+        QVERIFY(viva.waitForFinished(10000));
+        plat::WriteFileSafely(f, f, "terceira");
+        QCOMPARE(Le(f), QByteArray("terceira"));
+        QCOMPARE(restos(), QStringList{u"Hardware.vqd"_s});
     }
 
     // A folder that refuses new files, with a file the user may write: written in place,

@@ -258,6 +258,38 @@ foreach(locale C.UTF-8 pt_BR.UTF-8)
   endif()
 endforeach()
 
+# --- a file-size limit (a full disk to the program): closing fails to save its choices ---
+# --- and says so in an error box, instead of dying of the signal with nothing said ---
+set(choices "${root}/usr/bin/Brundal.vqd")
+if(EXISTS "${choices}")
+  file(READ "${choices}" choices_before HEX)
+  set(prefix "${work}/prefix-limit")
+  file(MAKE_DIRECTORY "${prefix}")
+  # The signal at its default, whatever the test runner did with it.
+  execute_process(COMMAND env --default-signal=XFSZ
+      QT_QPA_PLATFORM=offscreen "KESTROVA_PREFIX=${prefix}" "WINEPREFIX=${prefix}"
+      LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 "LOCPATH=${LOCPATH}"
+      "QT_PLUGIN_PATH=${PLUGINS}" QT_QPA_GENERIC_PLUGINS=brundalwindowprobe
+      sh -c "ulimit -f 0 && exec \"$0\"" "${root}/usr/bin/brundal"
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
+  message(STATUS "The installed program under a file-size limit:\n${output}")
+  if(NOT result EQUAL 0)
+    fail("brundal from the package, under a file-size limit, ended with ${result}:\n${output}${errors}")
+  elseif(NOT output MATCHES "window-probe: window after closing: ")
+    fail("brundal from the package, under a file-size limit, said nothing of the failed save:\n${output}")
+  endif()
+  file(READ "${choices}" choices_after HEX)
+  if(NOT choices_after STREQUAL choices_before)
+    fail("the failed save changed ${choices}")
+  endif()
+  file(GLOB left "${root}/usr/bin/.Brundal.vqd*")
+  if(left)
+    fail("the failed save left ${left}")
+  endif()
+else()
+  message(STATUS "Not run as root: the program kept no choices beside itself, no file-size limit run")
+endif()
+
 # --- an ordinary user: /usr/bin is not theirs, so the program keeps its choices in the ---
 # --- user's own settings folder, and closing it shows no error ---
 execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)

@@ -1,12 +1,14 @@
 #pragma once
 // Real causes of write failures for tests: a file-size limit on the test process (writes
 // past it fail as on a full disk, without root), a small tmpfs filled to the brim (root),
-// and the file-system identity of an ordinary user, so permission bits bind a test that
-// runs as root as they bind the program's users.
+// a file system that cannot make nameless files (FUSE, root), and the file-system
+// identity of an ordinary user, so permission bits bind a test that runs as root as they
+// bind the program's users.
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QString>
 
 #include <cerrno>
@@ -16,6 +18,7 @@
 #include <sys/fsuid.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -94,6 +97,51 @@ public:
 
 private:
     QByteArray fFolder;
+    bool fOk = false;
+    QString fWhy;
+};
+
+// `source` mounted on `folder` (both must exist) through tests/support/fuse_passthrough.py:
+// a real file system, as network and removable ones are, that cannot make nameless files
+// (O_TMPFILE). Unmounted at the end of the scope.
+class FusePassthrough {
+public:
+    FusePassthrough(const QString &source, const QString &folder) : fFolder(QFile::encodeName(folder))
+    {
+        if (!RunningAsRoot()) {
+            fWhy = QStringLiteral("mounting a FUSE file system needs root");
+            return;
+        }
+        if (!QFile::exists(QStringLiteral("/dev/fuse"))) {
+            fWhy = QStringLiteral("this machine has no /dev/fuse");
+            return;
+        }
+        fProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        fProcess.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(FUSE_PASSTHROUGH_SCRIPT), source, folder});
+        for (int i = 0; i < 150 && fProcess.state() != QProcess::NotRunning && !fProcess.canReadLine(); ++i)
+            fProcess.waitForReadyRead(100);
+        struct statfs st {};
+        constexpr long kFuse = 0x65735546;
+        fOk = fProcess.readLine().trimmed() == "pronto" && ::statfs(fFolder.constData(), &st) == 0 &&
+              static_cast<long>(st.f_type) == kFuse;
+        if (!fOk)
+            fWhy = QStringLiteral("the FUSE file system did not mount (fuse3 and python3-fusepy missing?)");
+    }
+    ~FusePassthrough()
+    {
+        ::umount2(fFolder.constData(), MNT_DETACH);
+        if (!fProcess.waitForFinished(5000))
+            fProcess.kill();
+        fProcess.waitForFinished(5000);
+    }
+    FusePassthrough(const FusePassthrough &) = delete;
+    FusePassthrough &operator=(const FusePassthrough &) = delete;
+    bool ok() const { return fOk; }
+    const QString &why() const { return fWhy; }
+
+private:
+    QByteArray fFolder;
+    QProcess fProcess;
     bool fOk = false;
     QString fWhy;
 };
