@@ -58,6 +58,11 @@ bool CreateNewFile(const QString &nativePath, const QString &shownPath, QByteArr
 bool CreateNewFile(const QString &nativePath, const QString &shownPath,
                    const std::function<void(const ByteSink &)> &produce);
 
+// The bytes this user may still write on the file system that holds the path (its
+// nearest existing folder when the path does not exist yet); -1 when the system will not
+// tell.
+qint64 FreeBytes(const QString &nativePath);
+
 // Renames a file without ever replacing another; false with the system's cause in `why`.
 bool RenameNoReplace(const QString &fromNativePath, const QString &toNativePath, QString *why = nullptr);
 

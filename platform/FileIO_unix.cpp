@@ -11,12 +11,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -533,6 +535,20 @@ bool CreateNewFile(const QString &nativePath, const QString &shownPath,
 bool CreateNewFile(const QString &nativePath, const QString &shownPath, QByteArrayView bytes)
 {
     return CreateNewFile(nativePath, shownPath, [bytes](const ByteSink &grava) { grava(bytes); });
+}
+
+qint64 FreeBytes(const QString &nativePath)
+{
+    QString caminho = QFileInfo(nativePath).absoluteFilePath();
+    struct statvfs st {};
+    while (::statvfs(QFile::encodeName(caminho).constData(), &st) != 0) {
+        const QString acima = QFileInfo(caminho).absolutePath();
+        if (errno != ENOENT || acima == caminho)
+            return -1;
+        caminho = acima;
+    }
+    const unsigned long long livres = static_cast<unsigned long long>(st.f_bavail) * st.f_frsize;
+    return livres > static_cast<unsigned long long>(INT64_MAX) ? INT64_MAX : static_cast<qint64>(livres);
 }
 
 bool RenameNoReplace(const QString &fromNativePath, const QString &toNativePath, QString *why)

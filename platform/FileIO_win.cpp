@@ -336,6 +336,19 @@ bool CreateNewFile(const QString &nativePath, const QString &shownPath, QByteArr
     return CreateNewFile(nativePath, shownPath, [bytes](const ByteSink &grava) { grava(bytes); });
 }
 
+qint64 FreeBytes(const QString &nativePath)
+{
+    QString caminho = QFileInfo(nativePath).absoluteFilePath();
+    ULARGE_INTEGER livres{};
+    while (!::GetDiskFreeSpaceExW(W(QDir::toNativeSeparators(caminho)), &livres, nullptr, nullptr)) {
+        const QString acima = QFileInfo(caminho).absolutePath();
+        if (acima == caminho)
+            return -1;
+        caminho = acima;
+    }
+    return livres.QuadPart > static_cast<ULONGLONG>(INT64_MAX) ? INT64_MAX : static_cast<qint64>(livres.QuadPart);
+}
+
 bool RenameNoReplace(const QString &fromNativePath, const QString &toNativePath, QString *why)
 {
     // Without MOVEFILE_REPLACE_EXISTING an existing name is refused.

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <cstdint>
+
 #include <zip.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -127,7 +129,8 @@ TZipEntryHeader TZipArchive::Header(int index) const
         throw EZipError(u"Entrada %1 ilegível em %2: %3"_s.arg(index).arg(fShown, Motivo(zip_get_error(d->za))));
     TZipEntryHeader h;
     h.Name = NomeDaEntrada(st.name);
-    h.Size = (st.valid & ZIP_STAT_SIZE) ? static_cast<qint64>(st.size) : 0;
+    h.SizeKnown = (st.valid & ZIP_STAT_SIZE) && st.size <= static_cast<zip_uint64_t>(INT64_MAX);
+    h.Size = h.SizeKnown ? static_cast<qint64>(st.size) : 0;
     h.CompressedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? static_cast<qint64>(st.comp_size) : 0;
     h.IsFolder = h.Name.endsWith(u'/') || h.Name.endsWith(u'\\');
     zip_uint8_t sistema = 0;
@@ -157,6 +160,11 @@ void TZipArchive::ReadEntry(int index, const plat::ByteSink &receive)
             throw EZipError(u"Não foi possível ler %1 em %2: %3"_s.arg(h.Name, fShown, Motivo(zip_file_get_error(f))));
         if (n == 0)
             break;
+        // An entry that inflates past what it declares (a bomb, or damage the checksum did
+        // not catch) stops there: the declared sizes are what the caller planned room for.
+        if (h.SizeKnown && n > h.Size - lidos)
+            throw EZipError(u"A entrada %1 em %2 tem mais dados do que os %3 bytes que declara"_s.arg(
+                h.Name, fShown, QString::number(h.Size)));
         receive(QByteArrayView(bloco.constData(), static_cast<qsizetype>(n)));
         lidos += n;
         const int posicao = h.Size > 0 ? static_cast<int>(lidos * 100 / h.Size) : 100;
@@ -165,6 +173,9 @@ void TZipArchive::ReadEntry(int index, const plat::ByteSink &receive)
             fProgresso(this, h.Name, h, posicao);
         }
     }
+    if (h.SizeKnown && lidos != h.Size)
+        throw EZipError(u"A entrada %1 em %2 tem %3 bytes, não os %4 que declara"_s.arg(
+            h.Name, fShown, QString::number(lidos), QString::number(h.Size)));
 }
 
 void TZipArchive::Close()

@@ -22,6 +22,7 @@ public:
 struct TZipEntryHeader {
     QString Name;
     qint64 Size = 0;
+    bool SizeKnown = false; // the headers state the size (always, when reading an archive)
     qint64 CompressedSize = 0;
     bool IsFolder = false;
     bool IsLink = false; // a symbolic link, as a Unix tool stored it
@@ -53,7 +54,8 @@ public:
     TZipEntryHeader Header(int index) const;
 
     // The entry's bytes handed to `receive` piece by piece; raises on a damaged entry
-    // (a checksum that does not match included) or one that needs a password.
+    // (a checksum that does not match included), one that needs a password, or one whose
+    // data is longer or shorter than its headers declare: never a byte past that size.
     void ReadEntry(int index, const plat::ByteSink &receive);
 
     void Close();

@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <tuple>
 #include <zip.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -80,6 +81,30 @@ bool Artesanal(const QString &nativo, const QList<QPair<QByteArray, QByteArray>>
                                              static_cast<zip_uint32_t>(0120777) << 16);
     }
     return zip_close(za) == 0;
+}
+
+// The archive's headers for `nome` say `tamanho` bytes, whatever its data holds (the
+// local header and the central directory, as a crafted archive would).
+bool DeclaraTamanho(const QString &nativo, const QByteArray &nome, quint32 tamanho)
+{
+    QFile f(nativo);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray zip = f.readAll();
+    f.close();
+    const auto poe = [&zip, tamanho](qsizetype em) {
+        for (int i = 0; i < 4; ++i)
+            zip[em + i] = static_cast<char>((tamanho >> (8 * i)) & 0xff);
+    };
+    int trocados = 0;
+    for (const auto &[assinatura, nomeEm, tamanhoEm] :
+         {std::tuple{QByteArray("PK\x03\x04"), 30, 22}, std::tuple{QByteArray("PK\x01\x02"), 46, 24}})
+        for (qsizetype p = zip.indexOf(assinatura); p >= 0; p = zip.indexOf(assinatura, p + 4))
+            if (zip.mid(p + nomeEm, nome.size()) == nome) {
+                poe(p + tamanhoEm);
+                ++trocados;
+            }
+    return trocados == 2 && f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(zip) == zip.size();
 }
 
 } // namespace
@@ -357,6 +382,57 @@ private Q_SLOTS:
         QVERIFY(!ok);
         QCOMPARE(Le(u"C:\\trancada\\velho.zip"_s), antes);
         QCOMPARE(QDir(Nativo(u"C:\\trancada"_s)).entryList(QDir::Files | QDir::Hidden), QStringList{u"velho.zip"_s});
+    }
+
+    // An entry whose headers say 1,000 bytes and whose data inflates to 10 MB: stopped at
+    // the declared size, no file for it, an existing one as it was.
+    void entradaMaiorQueDeclara()
+    {
+        const QString zip = Nativo(u"C:\\bomba.zip"_s);
+        QVERIFY(Artesanal(zip, {{"pequeno.txt", "p"}, {"grande.txt", QByteArray(10 * 1024 * 1024, 'z')}}));
+        QVERIFY(DeclaraTamanho(zip, "grande.txt", 1000));
+        QVERIFY(!TZip::Descompactar(u"C:\\bomba.zip"_s, u"C:\\b1\\"_s));
+        QCOMPARE(TZip::MsgErro(),
+                 u"A entrada grande.txt em C:\\bomba.zip tem mais dados do que os 1000 bytes que declara"_s);
+        QCOMPARE(QDir(Nativo(u"C:\\b1"_s)).entryList(QDir::Files | QDir::Hidden), QStringList{u"pequeno.txt"_s});
+        Grava(u"C:\\b2\\grande.txt"_s, "o arquivo de antes");
+        QVERIFY(!TZip::Descompactar(u"C:\\bomba.zip"_s, u"C:\\b2\\"_s, true));
+        QCOMPARE(Le(u"C:\\b2\\grande.txt"_s), QByteArray("o arquivo de antes"));
+        QCOMPARE(QDir(Nativo(u"C:\\b2"_s)).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{u"grande.txt"_s, u"pequeno.txt"_s}));
+        // Shorter than it declares is damage too.
+        QVERIFY(Artesanal(zip, {{"curto.txt", QByteArray(5000, 'c')}}));
+        QVERIFY(DeclaraTamanho(zip, "curto.txt", 6000));
+        QVERIFY(!TZip::Descompactar(u"C:\\bomba.zip"_s, u"C:\\b3\\"_s));
+        QVERIFY(!QFileInfo::exists(Nativo(u"C:\\b3\\curto.txt"_s)));
+        QVERIFY2(!TZip::MsgErro().isEmpty(), "no reason for the refusal");
+        // A sound archive afterwards: no reason left over.
+        QVERIFY(Artesanal(zip, {{"bom.txt", "bom"}}));
+        QVERIFY(TZip::Descompactar(u"C:\\bomba.zip"_s, u"C:\\b3\\"_s));
+        QCOMPARE(TZip::MsgErro(), QString());
+    }
+
+    // More declared than the destination has free: refused before the first byte.
+    void semEspacoParaOQueDeclara()
+    {
+        if (!testsupport::RunningAsRoot())
+            QSKIP("mounting a small tmpfs needs root; the file-size limit test covers a full disk");
+        const QString zip = Nativo(u"C:\\cabe-nao.zip"_s);
+        QVERIFY(Artesanal(zip, {{"a.txt", "a"}, {"zeros.bin", QByteArray(2 * 1024 * 1024, '\0')}}));
+        QVERIFY(QFileInfo(zip).size() < 64 * 1024);
+        QVERIFY(QDir().mkpath(Nativo(u"C:\\pequeno"_s)));
+        const testsupport::SmallTmpfs disco(Nativo(u"C:\\pequeno"_s), 1024);
+        if (!disco.ok())
+            QSKIP(qPrintable(u"this system refused to mount a tmpfs: "_s + disco.why()));
+        QVERIFY(!TZip::Descompactar(u"C:\\cabe-nao.zip"_s, u"C:\\pequeno\\"_s));
+        QVERIFY2(TZip::MsgErro().startsWith(u"Espaço insuficiente em C:\\pequeno\\: o arquivo compactado "
+                                            u"C:\\cabe-nao.zip precisa de 2.097.153 bytes e há "_s),
+                 qPrintable(TZip::MsgErro()));
+        QCOMPARE(QDir(Nativo(u"C:\\pequeno"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+        // What fits is taken.
+        QVERIFY(TZip::Descompactar(u"C:\\cabe-nao.zip"_s, u"C:\\pequeno\\"_s, true, {}, {}, u"a.txt"_s));
+        QCOMPARE(Le(u"C:\\pequeno\\a.txt"_s), QByteArray("a"));
     }
 
     void nomesLegados()

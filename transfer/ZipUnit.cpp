@@ -4,10 +4,12 @@
 #include "Exceptions.h"
 #include "FileIO.h"
 #include "FileMask.h"
+#include "NumberFormat.h"
 #include "Paths.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -47,7 +49,14 @@ bool Existe(const QString &caminho)
     }
 }
 
+thread_local QString gMsgErro;
+
 } // namespace
+
+QString TZip::MsgErro()
+{
+    return gMsgErro;
+}
 
 bool TZip::NomeSeguro(const QString &EntryName)
 {
@@ -60,17 +69,23 @@ bool TZip::NomeSeguro(const QString &EntryName)
 bool TZip::Compactar(const QString &NomeArquivoParaCompactarAceitaMascara, const QString &NomeArquivoZip,
                      const TZipProgressEvent &GaugeCallBack, const TOnMensagemEvent &MensagemCallBack, bool isAdicionar)
 {
+    gMsgErro.clear();
     const QStringList arquivos = ArquivosDaMascara(NomeArquivoParaCompactarAceitaMascara);
-    if (arquivos.isEmpty())
+    if (arquivos.isEmpty()) {
+        gMsgErro = u"Nenhum arquivo encontrado em %1"_s.arg(NomeArquivoParaCompactarAceitaMascara);
         return false;
+    }
     return Compactar(arquivos, NomeArquivoZip, GaugeCallBack, MensagemCallBack, isAdicionar);
 }
 
 bool TZip::Compactar(const QStringList &ListaArquivos, const QString &NomeArquivoZip,
                      const TZipProgressEvent &GaugeCallBack, const TOnMensagemEvent &MensagemCallBack, bool isAdicionar)
 {
-    if (ListaArquivos.isEmpty())
+    gMsgErro.clear();
+    if (ListaArquivos.isEmpty()) {
+        gMsgErro = u"Nenhum arquivo a compactar"_s;
         return false;
+    }
     try {
         // Every file first: masks that find nothing leave an existing archive untouched.
         QStringList arquivos;
@@ -82,8 +97,10 @@ bool TZip::Compactar(const QStringList &ListaArquivos, const QString &NomeArquiv
             else
                 arquivos << item;
         }
-        if (arquivos.isEmpty())
+        if (arquivos.isEmpty()) {
+            gMsgErro = u"Nenhum arquivo encontrado em %1"_s.arg(ListaArquivos.join(u", "_s));
             return false;
+        }
         TZipArchive zip;
         const bool acrescenta = isAdicionar && Existe(NomeArquivoZip);
         zip.Open(plat::ToNativePath(NomeArquivoZip), NomeArquivoZip,
@@ -94,7 +111,8 @@ bool TZip::Compactar(const QStringList &ListaArquivos, const QString &NomeArquiv
             zip.AddFile(plat::ToNativePath(arquivo));
         zip.Close();
         return true;
-    } catch (const Exception &) {
+    } catch (const Exception &e) {
+        gMsgErro = e.Message();
         return false;
     }
 }
@@ -103,6 +121,7 @@ bool TZip::DescompactarERetornarNomes(const QString &ArquivoZipOrigem, const QSt
                                       const TZipProgressEvent &GaugeCallBack, const TOnMensagemEvent &MensagemCallBack,
                                       const QString &MascaraArquivosDescompactar, QStringList *ArquivosDescompactados)
 {
+    gMsgErro.clear();
     if (ArquivosDescompactados)
         ArquivosDescompactados->clear();
     try {
@@ -127,14 +146,37 @@ bool TZip::DescompactarERetornarNomes(const QString &ArquivoZipOrigem, const QSt
         for (const TZipEntryHeader &h : entradas)
             if (CaminhoTemLink(destinoNativo, h.Name))
                 throw EZipError(u"Entrada passa por um link: %1"_s.arg(h.Name));
+
+        // What will be written, decided before the first byte: an entry named twice counts
+        // as there for the second without Overwrite, as the first would have made it.
+        QList<int> escolhidas;
+        QSet<QString> planejados;
+        qint64 necessario = 0;
         for (int i = 0; i < entradas.size(); ++i) {
             const TZipEntryHeader &h = entradas.at(i);
-            const QString alvo = destino + QString(h.Name).replace(u'/', u'\\');
             const QString nativo = destinoNativo + QString(h.Name).replace(u'\\', u'/');
-            if (!Overwrite && (QFileInfo::exists(nativo) || QFileInfo(nativo).isSymLink()))
+            if (!Overwrite && (QFileInfo::exists(nativo) || QFileInfo(nativo).isSymLink() || planejados.contains(nativo)))
                 continue;
             if (!MascaraArquivosDescompactar.isEmpty() && !plat::MatchesMask(h.Name, MascaraArquivosDescompactar))
                 continue;
+            escolhidas << i;
+            planejados.insert(nativo);
+            if (!h.IsFolder)
+                necessario += h.Size;
+        }
+        // A file is written whole beside its target before it takes the name, so the room
+        // for every declared size must be there; an archive that lies about its sizes is
+        // stopped at them while it is read.
+        const qint64 livre = plat::FreeBytes(destinoNativo);
+        if (livre >= 0 && necessario > livre)
+            throw EZipError(u"Espaço insuficiente em %1: o arquivo compactado %2 precisa de %3 bytes e há %4 livres"_s
+                                .arg(destino, ArquivoZipOrigem, plat::FormatFloat(u"#,##0"_s, double(necessario)),
+                                     plat::FormatFloat(u"#,##0"_s, double(livre))));
+
+        for (const int i : escolhidas) {
+            const TZipEntryHeader &h = entradas.at(i);
+            const QString alvo = destino + QString(h.Name).replace(u'/', u'\\');
+            const QString nativo = destinoNativo + QString(h.Name).replace(u'\\', u'/');
             if (MensagemCallBack)
                 MensagemCallBack(alvo);
             if (ArquivosDescompactados)
@@ -153,7 +195,8 @@ bool TZip::DescompactarERetornarNomes(const QString &ArquivoZipOrigem, const QSt
         }
         zip.Close();
         return !ArquivosDescompactados || !ArquivosDescompactados->isEmpty();
-    } catch (const Exception &) {
+    } catch (const Exception &e) {
+        gMsgErro = e.Message();
         return false;
     }
 }

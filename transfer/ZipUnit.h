@@ -43,6 +43,10 @@ public:
     static bool DescompactarRetornarNome(const QString &ArquivoZipOrigem, const QString &DirDestino,
                                          const QString &MascaraArquivosDescompactar, QString &NomeArquivo);
 
+    // Why the last call of this thread answered False (the archive, the disk, an entry that
+    // lies about its size, no room for what it declares ...); empty after a success.
+    static QString MsgErro();
+
     // Whether an entry name stays inside the destination (no root, drive or "..").
     static bool NomeSeguro(const QString &EntryName);
 };
