@@ -158,6 +158,10 @@ bool TdbxDataSet::Select(const QString &CodigoSQL, bool FecharSistema, const QSt
     try {
         const ControlesSuspensos suspensos(*this);
         Open();
+    } catch (const EDatabaseConnectionLost &e) {
+        // As the network error: the caller decides, with the driver's words.
+        MensagemErro = e.Message();
+        throw;
     } catch (const Exception &e) {
         MensagemErro = e.Message();
         if (MensagemErro.contains(u"canceling statement due to user request"_s)) {

@@ -346,8 +346,14 @@ void TSimpleDataSet::Open()
     query.setForwardOnly(true);
     // Numbers with decimals come as their exact text, never through a double.
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    const auto falha = [this, &query] {
+        const QSqlError erro = query.lastError();
+        if (fConnection->ConnectionLost(erro))
+            throw EDatabaseConnectionLost(TSQLConnection::ErrorText(erro));
+        throw EDatabaseError(TSQLConnection::ErrorText(erro));
+    };
     if (!query.exec(CommandText))
-        throw EDatabaseError(TSQLConnection::ErrorText(query.lastError()));
+        falha();
     const QSqlRecord registro = query.record();
     const int colunas = registro.count();
     std::vector<std::unique_ptr<TField>> campos;
@@ -365,7 +371,7 @@ void TSimpleDataSet::Open()
         ++linhas;
     }
     if (query.lastError().isValid())
-        throw EDatabaseError(TSQLConnection::ErrorText(query.lastError()));
+        falha();
     for (TColunaDados &c : valores)
         c.Ajusta();
     fColunas = std::move(valores);

@@ -114,6 +114,32 @@ void TSQLConnection::ExecuteDirect(const QString &sql)
         throw EDatabaseError(ErrorText(query.lastError()));
 }
 
+bool TSQLConnection::ConnectionLost(const QSqlError &error) const
+{
+    if (!QSqlDatabase::contains(fName))
+        return false;
+    const QVariant handle = QSqlDatabase::database(fName, false).driver()->handle();
+    if (qstrcmp(handle.typeName(), "pg_conn*") == 0) {
+        PGconn *conexao = *static_cast<PGconn *const *>(handle.data());
+        if (!conexao)
+            return false;
+        // A server that ended the session says why (a FATAL error) and closes it; the
+        // client library learns of the close when it reads again.
+        if (PQstatus(conexao) != CONNECTION_BAD)
+            PQconsumeInput(conexao);
+        if (PQstatus(conexao) == CONNECTION_BAD)
+            return true;
+        // Connection exceptions, and the server going down or refusing this session.
+        const QString estado = error.nativeErrorCode();
+        return estado.startsWith(u"08"_s) || estado == u"57P01"_s || estado == u"57P02"_s || estado == u"57P03"_s;
+    }
+    // A file has no connection to lose; Qt files its failed steps under the connection
+    // kind all the same.
+    if (qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        return false;
+    return error.type() == QSqlError::ConnectionError;
+}
+
 qint64 TSQLConnection::BackendPid()
 {
     if (!DriverName.startsWith(u"QPSQL"_s))

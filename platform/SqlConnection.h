@@ -16,6 +16,14 @@ public:
     using Exception::Exception;
 };
 
+// The connection to the server broke (the server stopped or ended this session, the
+// network failed), before the statement was sent or while it ran. Closing and opening the
+// connection again is the way back.
+class EDatabaseConnectionLost : public EDatabaseError {
+public:
+    using EDatabaseError::EDatabaseError;
+};
+
 class TSQLConnection {
 public:
     explicit TSQLConnection(const QString &driverName = QStringLiteral("QSQLITE"));
@@ -51,6 +59,11 @@ public:
 
     // The message of a Qt SQL error as the database gave it.
     static QString ErrorText(const QSqlError &error);
+
+    // Whether a failed statement's error means the connection is gone: judged by the
+    // driver's own state (the client library's connection status on PostgreSQL, the
+    // error's kind for other servers), never by the words of the message.
+    bool ConnectionLost(const QSqlError &error) const;
 
 private:
     QString fName; // the Qt connection's unique name

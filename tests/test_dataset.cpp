@@ -20,9 +20,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QTest>
+
+#include <chrono>
+#include <thread>
 
 #include <memory>
 #include <sqlite3.h>
@@ -547,16 +551,73 @@ private Q_SLOTS:
         QVERIFY(!ds2.Select(u"1"_s));
         QVERIFY(!ds2.MensagemErro.isEmpty());
         QVERIFY(!ds2.ExecuteSQL(u"select 1"_s));
-
-        // The server ends this connection between two queries.
-        auto vitima = NovaPg(fPg->password());
-        TdbxDataSet ds3(nullptr, vitima.get(), true);
-        QVERIFY(ds3.Select(u"1"_s));
-        QString saida;
-        QVERIFY2(fPg->Psql(u"select pg_terminate_backend(%1)"_s.arg(vitima->BackendPid()), &saida), qPrintable(saida));
-        QVERIFY(!ds3.Select(u"1"_s));
-        QVERIFY(!ds3.MensagemErro.isEmpty());
         QCOMPARE(CaixasAbertas(), 0);
+    }
+
+    // The server goes away under an open connection: the session ended by the server before
+    // the next statement, the server stopped before it, or stopped while it runs. Each is a
+    // lost connection, raised to the caller with the driver's words (MensagemErro holds
+    // them too), no notice, no end of the program; once the server is back, closing and
+    // opening the connection makes the same data set work again. Last of the suite: it
+    // stops the shared cluster.
+    void conexaoPerdida_data()
+    {
+        QTest::addColumn<QString>("como");
+        QTest::newRow("session ended by the server") << u"encerrada"_s;
+        QTest::newRow("server stopped between two queries") << u"parado"_s;
+        QTest::newRow("server stopped during the query") << u"durante"_s;
+    }
+    void conexaoPerdida()
+    {
+        QFETCH(QString, como);
+        if (!Pg())
+            return;
+        auto conexao = NovaPg(fPg->password());
+        TdbxDataSet ds(nullptr, conexao.get(), true);
+        QVERIFY(ds.Select(u"1"_s));
+        const int fim = TApplication::TerminateRequests();
+        testsupport::NoModalExpected();
+        // The server comes back however this ends, for the next rows.
+        const auto volta = qScopeGuard([this] {
+            if (!fPg->ok())
+                fPg->Start();
+        });
+        std::thread paraDepois;
+        if (como == u"encerrada"_s) {
+            QString saida;
+            QVERIFY2(fPg->Psql(u"select pg_terminate_backend(%1)"_s.arg(conexao->BackendPid()), &saida),
+                     qPrintable(saida));
+        } else if (como == u"parado"_s) {
+            QVERIFY(fPg->Stop());
+        } else {
+            paraDepois = std::thread([this] {
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+                fPg->Stop(u"immediate"_s);
+            });
+        }
+        QString erro;
+        try {
+            ds.Select(como == u"durante"_s ? u"pg_sleep(30)"_s : u"1"_s);
+        } catch (const EDatabaseConnectionLost &e) {
+            erro = e.Message();
+        }
+        if (paraDepois.joinable())
+            paraDepois.join();
+        QVERIFY2(!erro.isEmpty(), qPrintable(u"no lost connection raised; MensagemErro: "_s + ds.MensagemErro));
+        QCOMPARE(ds.MensagemErro, erro);
+        QCOMPARE(TApplication::TerminateRequests(), fim);
+        QCOMPARE(CaixasAbertas(), 0);
+        QVERIFY(ds.Tempo < 29);
+
+        if (!fPg->ok())
+            QVERIFY2(fPg->Start(), qPrintable(fPg->ServerLog().right(2000)));
+        conexao->Close();
+        conexao->Open();
+        QVERIFY2(ds.Select(u"2"_s), qPrintable(ds.MensagemErro));
+        QCOMPARE(ds.Fields(0).AsString(), u"2"_s);
+        // The suite's own connection is back too.
+        fPsql->Close();
+        fPsql->Open();
     }
 };
 

@@ -76,15 +76,33 @@ public:
                                                "-c lc_messages=C -c max_connections=20")
                                     .arg(fPort)
                                     .arg(fDir.path());
-        if (!Run(QStringLiteral("pg_ctl"),
-                 {QStringLiteral("-D"), fData, QStringLiteral("-o"), options, QStringLiteral("-l"),
-                  fDir.path() + QStringLiteral("/servidor.log"), QStringLiteral("-w"), QStringLiteral("-t"),
-                  QStringLiteral("60"), QStringLiteral("start")},
-                 &out)) {
+        fOptions = options;
+        if (!Start(&out)) {
             fWhy = QStringLiteral("the server did not start: ") + out + ServerLog();
             return;
         }
-        fStarted = true;
+    }
+
+    // Starts the server again after Stop, on the same port.
+    bool Start(QString *out = nullptr)
+    {
+        fStarted = Run(QStringLiteral("pg_ctl"),
+                       {QStringLiteral("-D"), fData, QStringLiteral("-o"), fOptions, QStringLiteral("-l"),
+                        fDir.path() + QStringLiteral("/servidor.log"), QStringLiteral("-w"), QStringLiteral("-t"),
+                        QStringLiteral("60"), QStringLiteral("start")},
+                       out);
+        return fStarted;
+    }
+
+    // Stops the server as an administrator would ("fast": sessions are ended; "immediate":
+    // as a crash).
+    bool Stop(const QString &mode = QStringLiteral("fast"))
+    {
+        const bool ok = Run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), fData, QStringLiteral("-m"), mode,
+                                                       QStringLiteral("-w"), QStringLiteral("stop")});
+        if (ok)
+            fStarted = false;
+        return ok;
     }
 
     ~PgCluster()
@@ -187,6 +205,7 @@ private:
     QString fData;
     QString fPassword;
     QString fRunAs;
+    QString fOptions;
     QString fWhy;
     int fPort = 0;
     bool fStarted = false;
