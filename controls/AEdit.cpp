@@ -656,7 +656,9 @@ std::optional<QString> TCustomAEdit::PreparaColagem(const QString &Texto)
 std::optional<QString> TCustomAEdit::LimpaColagem(const QString &Texto)
 {
     std::optional<QString> limpo = PreparaColagem(Texto);
-    if (limpo && fInputType == itNumeros)
+    // A money field gets only what its keys would let through, whatever its size: without
+    // one nothing before cleaned "R$ 12,50".
+    if (limpo && (fInputType == itNumeros || fInputType == itDinheiro))
         limpo = entrada::SomenteNumerosComSeparador(*limpo);
     return limpo;
 }

@@ -649,6 +649,7 @@ private Q_SLOTS:
             {"a long paste", itNumeros, 8, u"R$ "_s + QString(100000, u'7'), u"77777777"_s, u"77777777"_s},
             {"amount with its symbol", itDinheiro, 6, u"R$ 12,50"_s, u"12,50"_s, u"12,50"_s},
             {"amount too long is refused whole", itDinheiro, 6, u"1.234.567,00"_s, u""_s, u"1.234.567,00"_s},
+            {"amount without a size", itDinheiro, 0, u"R$ 12,50"_s, u"12,50"_s, u"12,50"_s},
             {"other edit cut to its size", itNormal, 5, u"abcdefg"_s, u"ABCDE"_s, u"abcde"_s},
             {"other edit without a size", itNormal, 0, u"a-b"_s, u"A-B"_s, u"a-b"_s},
         };
@@ -719,6 +720,7 @@ private Q_SLOTS:
         QTest::newRow("numbers") << itNumeros << 8 << u"Tel: (11) 2345-6789"_s << u"11234567"_s;
         QTest::newRow("amount") << itDinheiro << 6 << u"R$ 12,50"_s << u"12,50"_s;
         QTest::newRow("amount too long") << itDinheiro << 6 << u"1.234.567,00"_s << u""_s;
+        QTest::newRow("amount without a size") << itDinheiro << 0 << u"R$ 12,50"_s << u"12,50"_s;
         QTest::newRow("other edit") << itNormal << 5 << u"abcdefg"_s << u"ABCDE"_s;
     }
     void drop()
@@ -774,6 +776,9 @@ private Q_SLOTS:
         area->setText(u"R$ 12,50"_s, QClipboard::Selection);
         QTest::mouseClick(dinheiro, Qt::MiddleButton);
         QCOMPARE(dinheiro->Text(), u"12,50"_s);
+        auto *semTamanho = Edit(itDinheiro, 0);
+        QTest::mouseClick(semTamanho, Qt::MiddleButton);
+        QCOMPARE(semTamanho->Text(), u"12,50"_s);
 
         area->setText(u"abcdef"_s, QClipboard::Selection);
         QTest::mouseClick(outro, Qt::MiddleButton);
