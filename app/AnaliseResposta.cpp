@@ -16,17 +16,22 @@ bool DoPeso(QChar c)
     return c.isDigit() || c == u'.' || c == u',';
 }
 
-// Whether the positions take a whole number of the answer's line: something besides
-// blanks, only digits and separators, and no digit or separator just outside either end.
+// Whether the positions take a whole number of the answer's line as "Separar Texto" cuts
+// it: blanks in front (they read as zeros), then only digits and separators to the end,
+// and no digit or separator just outside either end. A blank after the number is not
+// whole: the cut reads it as a zero and moves the decimals.
 bool CortaInteiro(const QString &linha, int ini, int fin)
 {
     if (fin > linha.size())
         return false;
-    const QString campo = linha.mid(ini - 1, fin - ini + 1).trimmed();
-    if (campo.isEmpty())
+    const QString campo = linha.mid(ini - 1, fin - ini + 1);
+    qsizetype i = 0;
+    while (i < campo.size() && campo[i] == u' ')
+        ++i;
+    if (i == campo.size())
         return false;
-    for (QChar c : campo)
-        if (!DoPeso(c))
+    for (; i < campo.size(); ++i)
+        if (!DoPeso(campo[i]))
             return false;
     const bool antes = ini >= 2 && DoPeso(linha[ini - 2]);
     const bool depois = fin < linha.size() && DoPeso(linha[fin]);
@@ -65,13 +70,31 @@ int PosicaoNoLimpo(const QString &resposta, qsizetype indice)
 std::optional<Sugestao> Sugere(const QString &resposta)
 {
     const balanca::Reconhecimento r = balanca::Reconhece(resposta);
-    if (r.temPeso && r.inicioCampo >= 0) {
-        Sugestao s;
-        s.inicial = PosicaoNoLimpo(resposta, r.inicioCampo);
-        s.final = PosicaoNoLimpo(resposta, r.inicioCampo + r.tamanhoCampo - 1);
-        s.pelaFamilia = true;
-        if (s.inicial > 0 && s.final >= s.inicial)
-            return s;
+    if (r.familia) {
+        // The family's own field, also from a frame in motion or over capacity: where the
+        // frame shows it, or where the family's weight frame puts it when this one has no
+        // field (a status answer).
+        QString texto = resposta;
+        qsizetype inicio = r.inicioCampo;
+        qsizetype tamanho = r.tamanhoCampo;
+        if (inicio < 0 && r.familia->quadro) {
+            const QString modelo = QString::fromLatin1(r.familia->quadro(1.234, balanca::Estado::Estavel, r.liquido));
+            const QRegularExpressionMatch m = QRegularExpression(r.familia->padrao).match(modelo);
+            if (m.hasCaptured(u"peso")) {
+                texto = resposta.left(r.inicioQuadro) + modelo;
+                inicio = r.inicioQuadro + m.capturedStart(u"peso");
+                tamanho = m.capturedLength(u"peso");
+            }
+        }
+        if (inicio >= 0) {
+            Sugestao s;
+            s.inicial = PosicaoNoLimpo(texto, inicio);
+            s.final = PosicaoNoLimpo(texto, inicio + tamanho - 1);
+            s.duasCasas = r.familia->casasImplicitas == 2;
+            s.pelaFamilia = true;
+            if (s.inicial > 0 && s.final >= s.inicial)
+                return s;
+        }
     }
     // The longest run of digits with its decimal separator; the first of equal ones.
     const QString limpo = mStr::SomenteASCII(resposta);
@@ -127,7 +150,7 @@ std::optional<QString> AvisoCampoMovel(const QString &anterior, const QString &a
     if (ini <= 0 || fin < ini || !MostraPeso(anterior) || !MostraPeso(atual) ||
         CortaInteiro(a, ini, fin) == CortaInteiro(b, ini, fin))
         return std::nullopt;
-    const auto linha = [&](const QString &t) { return u"*%1* -> *%2*"_s.arg(t, leitura::SepararTexto(t, ini, fin)); };
+    const auto linha = [&](const QString &t) { return u"*%1* -> *%2*"_s.arg(t, leitura::CortaLinha(t, ini, fin)); };
     return u"As posições %1 a %2 não separam o peso do mesmo jeito nas duas últimas leituras:\r%3\r%4\r"
            u"A balança muda o peso de lugar conforme o valor (espaços ou zeros à esquerda): "
            u"marque o campo com as casas em branco ou use o tamanho dinâmico."_s.arg(ini)

@@ -17,18 +17,27 @@ QString FormataPeso(Currency peso)
 
 QString SepararTexto(const QString &texto, int ini, int fin)
 {
-    // As a copy of (fin - ini + 1) characters from ini: a start before the text counts from 1.
-    // Counted in 64 bits: extreme positions overflow an int.
-    const QString limpo = mStr::SomenteASCII(texto);
-    const qint64 count = static_cast<qint64>(fin) - ini + 1;
-    if (count <= 0)
-        return {};
-    return limpo.mid(std::max(ini, 1) - 1, count);
+    return CortaLinha(mStr::SomenteASCII(texto), ini, fin);
 }
 
 Currency SepararPeso(const QString &texto, bool duasCasas, int ini, int fin)
 {
-    QString f = SepararTexto(texto, ini, fin);
+    return PesoDaLinha(mStr::SomenteASCII(texto), duasCasas, ini, fin);
+}
+
+QString CortaLinha(const QString &linha, int ini, int fin)
+{
+    // As a copy of (fin - ini + 1) characters from ini: a start before the text counts from 1.
+    // Counted in 64 bits: extreme positions overflow an int.
+    const qint64 count = static_cast<qint64>(fin) - ini + 1;
+    if (count <= 0)
+        return {};
+    return linha.mid(std::max(ini, 1) - 1, count);
+}
+
+Currency PesoDaLinha(const QString &linha, bool duasCasas, int ini, int fin)
+{
+    QString f = CortaLinha(linha, ini, fin);
     if (f.size() != static_cast<qint64>(fin) - ini + 1)
         return PesoTamanhoErrado;
     f.replace(QLatin1Char(' '), QLatin1Char('0'));

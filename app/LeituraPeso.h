@@ -23,6 +23,11 @@ QString FormataPeso(Currency peso);
 QString SepararTexto(const QString &texto, int ini, int fin);
 // That field as a weight, or PesoTamanhoErrado.
 Currency SepararPeso(const QString &texto, bool duasCasas, int ini, int fin);
+// The same on the raw display's line, which is the answer cleaned already: cut as it is
+// shown. Cleaned again it could lose the blanks in front that a removed byte had left
+// there, and every position would move.
+QString CortaLinha(const QString &linha, int ini, int fin);
+Currency PesoDaLinha(const QString &linha, bool duasCasas, int ini, int fin);
 // The dynamic-size field: the answer right-aligned in six characters with the comma
 // put before the last two (two decimals) or three digits.
 QString TextoDinamico(const QString &resposta, bool duasCasas);

@@ -609,7 +609,8 @@ void TConfiguradorForm::btSepararClick()
     if (const auto aviso = analise::AvisoCampoMovel(fRespostaAnterior, fRespostaBruta, ini, fin))
         mDlg::Alerta(QStringLiteral("O campo do peso muda de lugar"), *aviso, QString());
     cbDuasCasas->setEnabled(true);
-    const QString campo = leitura::SepararTexto(linha, ini, fin);
+    // The line as shown: the suggestion, the rulers and the warning count on it too.
+    const QString campo = leitura::CortaLinha(linha, ini, fin);
     if (cbDuasCasas->isChecked() && (campo.contains(QLatin1Char(',')) || campo.contains(QLatin1Char('.')))) {
         mDlg::Alerta(QStringLiteral("Você ativou 2 casas decimais, porém foi encontrado ponto ou vírgula no texto.\r"
                                     "Duas casas é usada somente quando não há divisor de decimais\r"
@@ -618,8 +619,8 @@ void TConfiguradorForm::btSepararClick()
         cbDuasCasas->setChecked(false);
         cbDuasCasas->setEnabled(false);
     }
-    const Currency v = leitura::SepararPeso(linha, cbDuasCasas->isChecked(), ini, fin);
-    const QString f = leitura::SepararTexto(linha, ini, fin);
+    const Currency v = leitura::PesoDaLinha(linha, cbDuasCasas->isChecked(), ini, fin);
+    const QString f = leitura::CortaLinha(linha, ini, fin);
     if (v.Value == 0) {
         mDlg::Alerta(QStringLiteral("Peso lido zero"),
                      QStringLiteral("Coloque um produto na balança ou modifique a posição inicial e final\r"

@@ -41,7 +41,8 @@ QByteArray Stx5(double kg, Estado e, bool)
     return Controle::STX + corpo + Controle::ETX;
 }
 
-// STX WW.WWW [N] CR; without a weight STX '?' status CR.
+// STX WW.WWW [N] CR; without a weight STX '?' status CR, the status byte's bits as the
+// manual gives them (the parity bit is the port's business).
 QByteArray StxDecimal(double kg, Estado e, bool liquido)
 {
     const Gramas g = EmGramas(kg);
@@ -52,8 +53,12 @@ QByteArray StxDecimal(double kg, Estado e, bool liquido)
         status = StatusDecimal::AbaixoDeZero;
     else if (e == Estado::Sobrecarga || g.excede || g.valor > 99999)
         status = StatusDecimal::AcimaDaCapacidade;
-    if (status != 0)
+    if (status != 0) {
+        status |= StatusDecimal::Sempre;
+        if (liquido)
+            status |= StatusDecimal::Liquido;
         return Controle::STX + QByteArray(1, '?') + status + Controle::CR;
+    }
     QByteArray corpo = Digitos(g.valor / 1000, 2) + '.' + Digitos(g.valor % 1000, 3);
     if (liquido)
         corpo += 'N';
@@ -89,6 +94,28 @@ QByteArray Continua(double kg, Estado e, bool liquido)
     return estado + ',' + (liquido ? "NT"_ba : "GS"_ba) + ',' + (negativo ? '-' : '+') + peso + "kg\r\n"_ba;
 }
 
+// The status byte of the checkout family. Over capacity and under zero say more than the
+// motion that often comes with them; a byte with none of the three is no answer of its.
+std::optional<EstadoDaMarca> LeStatusDecimal(QChar marca)
+{
+    if (marca.unicode() > 0xff)
+        return std::nullopt;
+    const auto bits = static_cast<unsigned char>(marca.unicode() & 0x7f);
+    if (!(bits & StatusDecimal::Sempre))
+        return std::nullopt;
+    EstadoDaMarca r;
+    r.liquido = bits & StatusDecimal::Liquido;
+    if (bits & StatusDecimal::AcimaDaCapacidade)
+        r.estado = Estado::Sobrecarga;
+    else if (bits & StatusDecimal::AbaixoDeZero)
+        r.estado = Estado::Negativo;
+    else if (bits & StatusDecimal::Movimento)
+        r.estado = Estado::EmMovimento;
+    else
+        return std::nullopt;
+    return r;
+}
+
 std::vector<Familia> Monta()
 {
     std::vector<Familia> t;
@@ -115,10 +142,8 @@ std::vector<Familia> Monta()
     f.pedido = "W"_ba;
     f.bitsDados = 7;
     f.paridade = 'E';
-    f.padrao = u"\\x02(?:(?<peso>\\d\\d\\.\\d{3})(?<liquido>N)?|\\?(?<estado>[\\x31\\x34\\x38]))\\r"_s;
-    f.marcas = {{QString(QLatin1Char(StatusDecimal::Movimento)), Estado::EmMovimento},
-                {QString(QLatin1Char(StatusDecimal::AbaixoDeZero)), Estado::Negativo},
-                {QString(QLatin1Char(StatusDecimal::AcimaDaCapacidade)), Estado::Sobrecarga}};
+    f.padrao = u"\\x02(?:(?<peso>\\d\\d\\.\\d{3})(?<liquido>N)?|\\?(?<estado>[\\x40-\\x7f\\xc0-\\xff]))\\r"_s;
+    f.leMarca = LeStatusDecimal;
     f.marcaLiquido = u"N"_s;
     f.quadro = StxDecimal;
     t.push_back(f);

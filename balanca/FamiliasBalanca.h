@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -21,13 +22,25 @@ constexpr char CR = 0x0D;
 constexpr char LF = 0x0A;
 } // namespace Controle
 
-// The status byte of the decimal family's "no weight" frame. The public frame lists name
-// the conditions, not the bits; these are ours, printable and distinct.
+// The status byte of the checkout family's "no weight" frame (STX '?' status CR), as its
+// manual gives it: one bit per condition, bit 6 always set, bit 7 the parity of a 7E1
+// byte read as 8N1. Bits may come together (51h: in motion, at the centre of zero).
 namespace StatusDecimal {
-constexpr char Movimento = 0x31;
-constexpr char AbaixoDeZero = 0x34;
-constexpr char AcimaDaCapacidade = 0x38;
+constexpr char Movimento = 0x01;          // bit 0
+constexpr char AcimaDaCapacidade = 0x02;  // bit 1
+constexpr char AbaixoDeZero = 0x04;       // bit 2
+constexpr char ForaDaCapturaDeZero = 0x08; // bit 3
+constexpr char CentroDoZero = 0x10;       // bit 4
+constexpr char Liquido = 0x20;            // bit 5
+constexpr char Sempre = 0x40;             // bit 6
+constexpr char Paridade = char(0x80);     // bit 7
 } // namespace StatusDecimal
+
+// What a state mark made of bits says: the state and whether the weight is net.
+struct EstadoDaMarca {
+    Estado estado = Estado::Estavel;
+    bool liquido = false;
+};
 
 struct Familia {
     QString id;   // the simulator's --family name
@@ -44,6 +57,9 @@ struct Familia {
     QString padrao;
     // What the "estado" group's text means; a text not listed here means stable.
     std::vector<std::pair<QString, Estado>> marcas;
+    // For a family whose state mark is a status byte of bits: what it says, or nothing
+    // for a byte that is not one of its "no weight" answers. Used instead of `marcas`.
+    std::optional<EstadoDaMarca> (*leMarca)(QChar marca) = nullptr;
     QString marcaLiquido;    // the "liquido" group's text for a net weight
     int casasImplicitas = 0; // decimals of a field without a separator
     // The frame for a weight in kg and a state (net where the family has a mark for it).

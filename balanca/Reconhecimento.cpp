@@ -31,7 +31,6 @@ double Quilos(QString campo, int casasImplicitas)
 Reconhecimento Reconhece(const QString &resposta)
 {
     Reconhecimento r;
-    qsizetype primeiro = -1;
     const auto &familias = Familias();
     const auto &padroes = Padroes();
     for (std::size_t i = 0; i < familias.size(); ++i) {
@@ -39,26 +38,45 @@ Reconhecimento Reconhece(const QString &resposta)
         // A family that only differs in when it keeps quiet sends the same frames.
         if (f.calaInstavel)
             continue;
-        const QRegularExpressionMatch m = padroes[i].match(resposta);
-        if (!m.hasMatch() || (primeiro >= 0 && m.capturedStart() >= primeiro))
-            continue;
-        primeiro = m.capturedStart();
-        r = Reconhecimento{};
-        r.familia = &f;
-        const QString marca = m.captured(u"estado");
-        for (const auto &[texto, estado] : f.marcas)
-            if (texto == marca)
-                r.estado = estado;
-        r.liquido = !f.marcaLiquido.isEmpty() && m.captured(u"liquido") == f.marcaLiquido;
-        if (m.hasCaptured(u"peso") && r.estado == Estado::Estavel) {
-            r.temPeso = true;
-            r.kg = Quilos(m.captured(u"peso"), f.casasImplicitas);
-            r.inicioCampo = m.capturedStart(u"peso");
-            r.tamanhoCampo = m.capturedLength(u"peso");
-            if (m.captured(u"sinal") == QLatin1String("-")) {
-                r.estado = Estado::Negativo;
-                r.kg = -r.kg;
+        for (auto it = padroes[i].globalMatch(resposta); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (r.familia && m.capturedStart() >= r.inicioQuadro)
+                break;
+            const QString marca = m.captured(u"estado");
+            std::optional<EstadoDaMarca> lida;
+            if (f.leMarca && !marca.isEmpty()) {
+                lida = f.leMarca(marca.front());
+                // A status byte that is none of the family's answers: not its frame.
+                if (!lida)
+                    continue;
             }
+            r = Reconhecimento{};
+            r.familia = &f;
+            r.inicioQuadro = m.capturedStart();
+            if (lida) {
+                r.estado = lida->estado;
+                r.liquido = lida->liquido;
+            } else {
+                for (const auto &[texto, estado] : f.marcas)
+                    if (texto == marca)
+                        r.estado = estado;
+                r.liquido = !f.marcaLiquido.isEmpty() && m.captured(u"liquido") == f.marcaLiquido;
+            }
+            // The field stands where it is in any state that shows it; the weight counts
+            // only when the scale says it is one.
+            if (m.hasCaptured(u"peso")) {
+                r.inicioCampo = m.capturedStart(u"peso");
+                r.tamanhoCampo = m.capturedLength(u"peso");
+                if (r.estado == Estado::Estavel) {
+                    r.temPeso = true;
+                    r.kg = Quilos(m.captured(u"peso"), f.casasImplicitas);
+                    if (m.captured(u"sinal") == QLatin1String("-")) {
+                        r.estado = Estado::Negativo;
+                        r.kg = -r.kg;
+                    }
+                }
+            }
+            break;
         }
     }
     return r;

@@ -16,7 +16,10 @@ struct Reconhecimento {
     // The weight, when the frame carries one (stable, or negative with its digits).
     bool temPeso = false;
     double kg = 0;
-    // Where the weight field stands in the answer (0-based, as received), -1 for none.
+    // Where the recognised frame starts in the answer (0-based, as received).
+    qsizetype inicioQuadro = -1;
+    // Where the weight field stands in the answer (0-based, as received), in any state
+    // whose frame shows it (blank padding included); -1 for a frame without one.
     qsizetype inicioCampo = -1;
     qsizetype tamanhoCampo = 0;
 };

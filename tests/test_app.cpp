@@ -3,6 +3,7 @@
 
 #include "ACombo.h"
 #include "AEdit.h"
+#include "AnaliseResposta.h"
 #include "Application.h"
 #include "ComandoZerar.h"
 #include "LeituraPeso.h"
@@ -1264,6 +1265,96 @@ private Q_SLOTS:
         QCOMPARE(bodies.size(), 1);
         QVERIFY2(bodies[0].contains(u"O peso separado no texto é de: 12,345"_s), qPrintable(bodies[0]));
         sim->SetContinuous({}, 0);
+    }
+
+    void fieldMoveCountsTheBlankTheCutReadsAsZero()
+    {
+        // Weight, price and total, blank-padded: positions 1 to 5 take 12,345 whole, then
+        // cut "0390 " from 0,390 kg, which the cut reads as 3,900. The warning comes first.
+        auto f = Connected(100);
+        Answer("\x02 12345   2900  35800\x03");
+        f->btModoDebug->click();
+        f->edInicial->SetText(u"1"_s);
+        f->edFinal->SetText(u"5"_s);
+        Answer("\x02  0390   2900   1131\x03");
+        f->btModoDebug->click();
+        const QStringList bodies = Separa(*f);
+        QCOMPARE(bodies.size(), 2);
+        QVERIFY2(bodies[0].startsWith(u"As posições 1 a 5 não separam o peso do mesmo jeito"_s), qPrintable(bodies[0]));
+        QVERIFY2(bodies[0].contains(u"-> *0390 *"_s), qPrintable(bodies[0]));
+        QVERIFY2(bodies[1].contains(u"O peso separado no texto é de: 3,900"_s), qPrintable(bodies[1]));
+    }
+
+    void fieldMoveRule_data()
+    {
+        QTest::addColumn<QString>("anterior");
+        QTest::addColumn<QString>("atual");
+        QTest::addColumn<int>("ini");
+        QTest::addColumn<int>("fin");
+        QTest::addColumn<bool>("avisa");
+        QTest::newRow("a blank after the number reads as a zero")
+            << u"12345   2900"_s << u"0390   2900"_s << 1 << 5 << true;
+        QTest::newRow("blanks in front read as zeros") << u"P12345 x"_s << u"P  345 x"_s << 2 << 6 << false;
+        QTest::newRow("a digit just outside cuts the number") << u"x 1.234 y"_s << u"x12.345 y"_s << 3 << 7 << true;
+        QTest::newRow("the same layout twice") << u"ST 001234 kg"_s << u"ST 012345 kg"_s << 4 << 9 << false;
+    }
+    void fieldMoveRule()
+    {
+        QFETCH(QString, anterior);
+        QFETCH(QString, atual);
+        QFETCH(int, ini);
+        QFETCH(int, fin);
+        QFETCH(bool, avisa);
+        QCOMPARE(analise::AvisoCampoMovel(anterior, atual, ini, fin).has_value(), avisa);
+    }
+
+    void suggestionRulersAndCutCountOnTheShownLine()
+    {
+        // A glitch byte in front of a blank-padded weight: the shown line keeps the blanks
+        // that followed it, and the cut takes the line as shown.
+        Answer("\xff  1.234kg\r\n");
+        auto f = Connected(100);
+        f->btModoDebug->click();
+        QCOMPARE(f->MemoBruto->toPlainText().section(u'\n', 0, 1), u"  1.234kg\n123456789"_s);
+        f->btSugerir->click();
+        QCOMPARE(f->edInicial->GetInteger(), 3);
+        QCOMPARE(f->edFinal->GetInteger(), 7);
+        const QStringList bodies = Separa(*f);
+        QCOMPARE(bodies.size(), 1);
+        QVERIFY2(bodies[0].contains(u"O texto separado: *1.234*"_s), qPrintable(bodies[0]));
+        QVERIFY2(bodies[0].contains(u"O peso separado no texto é de: 1,234"_s), qPrintable(bodies[0]));
+    }
+
+    void recognisedFamilyAlwaysSuggestsItsField_data()
+    {
+        QTest::addColumn<QByteArray>("resposta");
+        QTest::addColumn<QString>("estado");
+        QTest::addColumn<int>("inicial");
+        QTest::addColumn<int>("final");
+        QTest::newRow("continuous, in motion") << QByteArray("US,GS,+  1.234kg\r\n") << u"em movimento"_s << 8 << 14;
+        QTest::newRow("continuous, over capacity")
+            << QByteArray("OL,GS,+999.999kg\r\n") << u"acima da capacidade"_s << 8 << 14;
+        QTest::newRow("five digits, in motion") << QByteArray("\x02IIIII\x03") << u"em movimento"_s << 1 << 5;
+        // A status answer has no field: the family's weight frame puts it there.
+        QTest::newRow("checkout status, in motion") << QByteArray("\x02?A\r") << u"em movimento"_s << 1 << 6;
+    }
+    void recognisedFamilyAlwaysSuggestsItsField()
+    {
+        QFETCH(QByteArray, resposta);
+        QFETCH(QString, estado);
+        QFETCH(int, inicial);
+        QFETCH(int, final);
+        Answer(resposta);
+        auto f = Connected(100);
+        f->btModoDebug->click();
+        QVERIFY2(f->lbFamilia->text().startsWith(u"Balança reconhecida: "_s), qPrintable(f->lbFamilia->text()));
+        QVERIFY2(f->lbFamilia->text().contains(estado), qPrintable(f->lbFamilia->text()));
+        f->btSugerir->click();
+        QVERIFY2(f->lbFamilia->text().contains(
+                     u"Sugestão pela família reconhecida: posições %1 a %2."_s.arg(inicial).arg(final)),
+                 qPrintable(f->lbFamilia->text()));
+        QCOMPARE(f->edInicial->GetInteger(), inicial);
+        QCOMPARE(f->edFinal->GetInteger(), final);
     }
 
     void hexViewNamesTheControlBytes()

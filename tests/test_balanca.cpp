@@ -53,7 +53,10 @@ private Q_SLOTS:
                 if (c.estado == Estado::Estavel || c.estado != Estado::Negativo)
                     QVERIFY2(r.temPeso == (c.estado == Estado::Estavel), qPrintable(onde));
                 if (!r.temPeso) {
-                    QCOMPARE(r.inicioCampo, -1);
+                    // A frame without a weight may still show where its field stands
+                    // (blank-padded, in motion); then inside the frame.
+                    if (r.inicioCampo >= 0)
+                        QVERIFY2(r.inicioCampo + r.tamanhoCampo <= quadro.size(), qPrintable(onde));
                     continue;
                 }
                 const double esperado = c.estado == Estado::Negativo ? -c.kg : c.kg;
@@ -102,6 +105,42 @@ private Q_SLOTS:
         const balanca::Reconhecimento r = balanca::Reconhece(Texto(resposta));
         QCOMPARE(r.familia ? r.familia->id : QString(), familia);
         QCOMPARE(r.inicioCampo >= 0 ? Texto(resposta).mid(r.inicioCampo, r.tamanhoCampo) : QString(), campo);
+    }
+
+    // The checkout family's "no weight" answers as its manual gives them: one bit per
+    // condition, bit 6 always set, bit 7 the parity a 7E1 byte brings when read as 8N1.
+    void checkoutStatusFrames_data()
+    {
+        QTest::addColumn<QByteArray>("resposta");
+        QTest::addColumn<bool>("reconhecida");
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<bool>("liquido");
+        const auto quadro = [](char status) { return QByteArray("\x02?") + status + '\r'; };
+        QTest::newRow("41h in motion") << quadro(0x41) << true << int(Estado::EmMovimento) << false;
+        QTest::newRow("42h over capacity") << quadro(0x42) << true << int(Estado::Sobrecarga) << false;
+        QTest::newRow("44h under zero") << quadro(0x44) << true << int(Estado::Negativo) << false;
+        QTest::newRow("51h in motion at the centre of zero") << quadro(0x51) << true << int(Estado::EmMovimento) << false;
+        QTest::newRow("61h in motion, net") << quadro(0x61) << true << int(Estado::EmMovimento) << true;
+        QTest::newRow("43h in motion and over capacity") << quadro(0x43) << true << int(Estado::Sobrecarga) << false;
+        QTest::newRow("D1h with its parity bit") << quadro(char(0xD1)) << true << int(Estado::EmMovimento) << false;
+        QTest::newRow("48h outside the zero range alone is no answer of the family")
+            << quadro(0x48) << false << 0 << false;
+        QTest::newRow("31h without bit 6") << quadro(0x31) << false << 0 << false;
+    }
+    void checkoutStatusFrames()
+    {
+        QFETCH(QByteArray, resposta);
+        QFETCH(bool, reconhecida);
+        QFETCH(int, estado);
+        QFETCH(bool, liquido);
+        const balanca::Reconhecimento r = balanca::Reconhece(Texto(resposta));
+        QCOMPARE(r.familia, reconhecida ? balanca::FamiliaPorId(u"stxdec"_s) : nullptr);
+        if (!reconhecida)
+            return;
+        QCOMPARE(int(r.estado), estado);
+        QCOMPARE(r.liquido, liquido);
+        QVERIFY(!r.temPeso);
+        QCOMPARE(r.inicioCampo, -1);
     }
 
     void negativeStreamFrameIsNegative()

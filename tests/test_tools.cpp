@@ -173,11 +173,11 @@ private Q_SLOTS:
         QTest::newRow("stxdec 1.234") << Family::StxDec << 1.234 << S << false << w << Hex("02 30 31 2E 32 33 34 0D");
         QTest::newRow("stxdec net") << Family::StxDec << 1.234 << S << true << w << Hex("02 30 31 2E 32 33 34 4E 0D");
         QTest::newRow("stxdec 12.5") << Family::StxDec << 12.5 << S << false << w << Hex("02 31 32 2E 35 30 30 0D");
-        QTest::newRow("stxdec in motion") << Family::StxDec << 1.234 << U << false << w << Hex("02 3F 31 0D");
-        QTest::newRow("stxdec under zero") << Family::StxDec << 1.234 << N << false << w << Hex("02 3F 34 0D");
-        QTest::newRow("stxdec over capacity") << Family::StxDec << 1.234 << O << false << w << Hex("02 3F 38 0D");
-        QTest::newRow("stxdec weight below zero") << Family::StxDec << -1.0 << S << false << w << Hex("02 3F 34 0D");
-        QTest::newRow("stxdec weight above 99.999") << Family::StxDec << 150.0 << S << false << w << Hex("02 3F 38 0D");
+        QTest::newRow("stxdec in motion") << Family::StxDec << 1.234 << U << false << w << Hex("02 3F 41 0D");
+        QTest::newRow("stxdec under zero") << Family::StxDec << 1.234 << N << false << w << Hex("02 3F 44 0D");
+        QTest::newRow("stxdec over capacity") << Family::StxDec << 1.234 << O << false << w << Hex("02 3F 42 0D");
+        QTest::newRow("stxdec weight below zero") << Family::StxDec << -1.0 << S << false << w << Hex("02 3F 44 0D");
+        QTest::newRow("stxdec weight above 99.999") << Family::StxDec << 150.0 << S << false << w << Hex("02 3F 42 0D");
         QTest::newRow("stxsigned 1.234") << Family::StxSigned << 1.234 << S << false << enq
                                          << Hex("02 2B 30 30 31 2C 32 33 34 03");
         QTest::newRow("stxsigned 123.456")
