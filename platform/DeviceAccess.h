@@ -21,11 +21,20 @@ QList<DeviceHolder> DeviceHolders(const QString &device);
 struct DeviceDenied {
     bool read = false;  // reading is refused
     bool write = false; // writing is refused
-    QString group;      // the device's group, which may use it
+    QString group;      // the device's group
+    // Whether the group's permission bits give what is refused: joining the group helps.
+    // When not, only the owner may use the device until an administrator gives it to a
+    // group (on Debian the serial ports' group is `serialGroup`).
+    bool groupMayUse = true;
+    QString owner;
+    QString serialGroup; // "dialout" where the system has it; empty otherwise
 };
 
 // Set when this user may not read or write the device.
 std::optional<DeviceDenied> DeviceAccessDenied(const QString &device);
+
+// What the user's administrator can do about it, in the user's words.
+QString DeniedAdvice(const DeviceDenied &denied);
 
 // Opens the device for reading and writing, unshared, and closes it again: a port test.
 // Empty when that worked, else the reason in the user's words, naming the port

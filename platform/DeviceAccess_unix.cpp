@@ -14,6 +14,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -172,8 +173,32 @@ std::optional<DeviceDenied> DeviceAccessDenied(const QString &device)
             denied.group = QString::fromLocal8Bit(g->gr_name);
         else
             denied.group = QString::number(st.st_gid);
+        if (const passwd *p = ::getpwuid(st.st_uid))
+            denied.owner = QString::fromLocal8Bit(p->pw_name);
+        else
+            denied.owner = QString::number(st.st_uid);
+        denied.groupMayUse =
+            (!denied.read || (st.st_mode & S_IRGRP)) && (!denied.write || (st.st_mode & S_IWGRP));
     }
+    for (const char *nome : {"dialout", "uucp"})
+        if (::getgrnam(nome)) {
+            denied.serialGroup = QString::fromLatin1(nome);
+            break;
+        }
     return denied;
+}
+
+QString DeniedAdvice(const DeviceDenied &denied)
+{
+    if (denied.groupMayUse)
+        return QStringLiteral("A porta é do grupo %1: peça a quem administra o computador para incluir o seu "
+                              "usuário nesse grupo e entre de novo na sessão.")
+            .arg(denied.group);
+    const QString grupo = denied.serialGroup.isEmpty() ? QStringLiteral("das portas seriais") : denied.serialGroup;
+    return QStringLiteral("Só o dono da porta (%1) pode usá-la: peça a quem administra o computador uma regra do "
+                          "sistema (udev) que dê a porta ao grupo %2 com leitura e escrita (MODE=\"0660\"), e que "
+                          "inclua o seu usuário nesse grupo.")
+        .arg(denied.owner, grupo);
 }
 
 QString TryDevice(const QString &device, const QString &portName)
@@ -184,7 +209,10 @@ QString TryDevice(const QString &device, const QString &portName)
     const QString shownName =
         QStringLiteral("%1 (%2)").arg(portName, info.canonicalFilePath().isEmpty() ? device : info.canonicalFilePath());
     if (const auto negado = DeviceAccessDenied(device))
-        return QStringLiteral("Sem permissão de uso da porta %1: ela é do grupo %2.").arg(shownName, negado->group);
+        return negado->groupMayUse
+                   ? QStringLiteral("Sem permissão de uso da porta %1: ela é do grupo %2.").arg(shownName, negado->group)
+                   : QStringLiteral("Sem permissão de uso da porta %1: só o dono (%2) pode usá-la.")
+                         .arg(shownName, negado->owner);
     if (const QList<DeviceHolder> outros = DeviceHolders(device); !outros.isEmpty())
         return QStringLiteral("A porta %1 está aberta no programa %2 (processo %3).")
             .arg(shownName, outros.first().program)

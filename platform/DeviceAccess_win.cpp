@@ -17,6 +17,11 @@ std::optional<DeviceDenied> DeviceAccessDenied(const QString &)
     return std::nullopt;
 }
 
+QString DeniedAdvice(const DeviceDenied &)
+{
+    return {};
+}
+
 QString TryDevice(const QString &device, const QString &portName)
 {
     const HANDLE h = ::CreateFileW(reinterpret_cast<LPCWSTR>(device.utf16()), GENERIC_READ | GENERIC_WRITE, 0, nullptr,

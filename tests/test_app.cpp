@@ -610,17 +610,40 @@ private Q_SLOTS:
         QCOMPARE(LogLines(f).last(), u"01234"_s);
     }
 
-    // A user who may not use the device hears that, and which group may, not "already open".
+    // A user who may not use the device hears that, and which group may, not "already open";
+    // a device that only its owner may use (root:root, 0600) is said to be so, with what an
+    // administrator does about it.
+    void portWithoutPermissionNamesTheGroup_data()
+    {
+        QTest::addColumn<bool>("soDono");
+        QTest::newRow("the group may use it") << false;
+        QTest::newRow("only its owner may use it") << true;
+    }
     void portWithoutPermissionNamesTheGroup()
     {
+        QFETCH(bool, soDono);
+        if (soDono && !RunningAsRoot())
+            QSKIP("giving the device to root needs root");
         const QString device = QFileInfo(com1).canonicalFilePath();
         QProcess probe;
         const QFileDevice::Permissions folder = QFile::permissions(prefix.path());
         const QFileDevice::Permissions mode = QFile::permissions(device);
+        struct stat antes {};
+        QCOMPARE(::stat(QFile::encodeName(device).constData(), &antes), 0);
         const auto restore = qScopeGuard([&] {
             QFile::setPermissions(prefix.path(), folder);
             QFile::setPermissions(device, mode);
+            if (::chown(QFile::encodeName(device).constData(), antes.st_uid, antes.st_gid) != 0)
+                qWarning("could not give the device back");
         });
+        if (soDono) {
+            QCOMPARE(::chown(QFile::encodeName(device).constData(), 0, 0), 0);
+            QVERIFY(QFile::setPermissions(device, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        } else {
+            // As a serial port is on Debian: read and write for its group (0660).
+            QVERIFY(QFile::setPermissions(device, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ReadGroup | QFileDevice::WriteGroup));
+        }
         if (RunningAsRoot()) {
             // The child runs as nobody, who may reach the prefix but is not in the device's group.
             QVERIFY(QFile::setPermissions(prefix.path(), folder | QFileDevice::ExeOther | QFileDevice::ReadOther));
@@ -629,7 +652,8 @@ private Q_SLOTS:
                     ::_exit(3);
             });
         } else {
-            QVERIFY(QFile::setPermissions(device, {}));
+            // The group's bits only: this user, its owner, is refused.
+            QVERIFY(QFile::setPermissions(device, QFileDevice::ReadGroup | QFileDevice::WriteGroup));
         }
         QString programa = QString::fromUtf8(PORT_PROBE);
         if (RunningAsRoot()) {
@@ -648,7 +672,14 @@ private Q_SLOTS:
         QCOMPARE(probe.exitCode(), 1);
         QVERIFY2(out.startsWith(u"Sem permissão de leitura e escrita na porta COM1 (%1)."_s.arg(device)),
                  qPrintable(out));
-        QVERIFY2(out.contains(u"A porta é do grupo %1:"_s.arg(GroupOf(device))), qPrintable(out));
+        if (soDono) {
+            QVERIFY2(out.contains(u"Só o dono da porta (root) pode usá-la: peça a quem administra o computador uma "
+                                  u"regra do sistema (udev) que dê a porta ao grupo dialout"_s),
+                     qPrintable(out));
+            QVERIFY2(!out.contains(u"grupo root"_s), qPrintable(out));
+        } else {
+            QVERIFY2(out.contains(u"A porta é do grupo %1:"_s.arg(GroupOf(device))), qPrintable(out));
+        }
     }
 
     void readingModes()
