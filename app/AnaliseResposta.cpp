@@ -77,7 +77,8 @@ std::optional<Sugestao> Sugere(const QString &resposta)
         QString texto = resposta;
         qsizetype inicio = r.inicioCampo;
         qsizetype tamanho = r.tamanhoCampo;
-        if (inicio < 0 && r.familia->quadro) {
+        const bool doModelo = inicio < 0;
+        if (doModelo && r.familia->quadro) {
             const QString modelo = QString::fromLatin1(r.familia->quadro(1.234, balanca::Estado::Estavel, r.liquido));
             const QRegularExpressionMatch m = QRegularExpression(r.familia->padrao).match(modelo);
             if (m.hasCaptured(u"peso")) {
@@ -92,6 +93,7 @@ std::optional<Sugestao> Sugere(const QString &resposta)
             s.final = PosicaoNoLimpo(texto, inicio + tamanho - 1);
             s.duasCasas = r.familia->casasImplicitas == 2;
             s.pelaFamilia = true;
+            s.doQuadroDePeso = doModelo;
             if (s.inicial > 0 && s.final >= s.inicial)
                 return s;
         }
@@ -139,6 +141,8 @@ QString Descreve(const balanca::Reconhecimento &r)
 QString DescreveSugestao(const Sugestao &s)
 {
     const QString onde = u"posições %1 a %2"_s.arg(s.inicial).arg(s.final);
+    if (s.doQuadroDePeso)
+        return u"Sugestão pela família reconhecida: %1, onde o peso vem quando a balança o envia."_s.arg(onde);
     return s.pelaFamilia ? u"Sugestão pela família reconhecida: %1."_s.arg(onde)
                          : u"Família desconhecida: sugestão pela maior sequência de dígitos, %1."_s.arg(onde);
 }

@@ -21,6 +21,8 @@ struct Sugestao {
     bool duasCasas = false;
     // From the recognised family; otherwise the longest run of digits.
     bool pelaFamilia = false;
+    // The answer has no field (a status answer): where the family's weight frames put it.
+    bool doQuadroDePeso = false;
 };
 
 // The field to suggest for the answer, nothing when it shows no digits at all.

@@ -1382,7 +1382,7 @@ private Q_SLOTS:
         QVERIFY2(f->lbFamilia->text().contains(estado), qPrintable(f->lbFamilia->text()));
         f->btSugerir->click();
         QVERIFY2(f->lbFamilia->text().contains(
-                     u"Sugestão pela família reconhecida: posições %1 a %2."_s.arg(inicial).arg(final)),
+                     u"Sugestão pela família reconhecida: posições %1 a %2"_s.arg(inicial).arg(final)),
                  qPrintable(f->lbFamilia->text()));
         QCOMPARE(f->edInicial->GetInteger(), inicial);
         QCOMPARE(f->edFinal->GetInteger(), final);

@@ -4,6 +4,7 @@
 #include "AEdit.h"
 #include "Application.h"
 #include "BalaoDica.h"
+#include "DeviceAccess.h"
 #include "MainBrundal.h"
 #include "ProcuraForm.h"
 #ifndef _WIN32
@@ -147,6 +148,10 @@ int main(int argc, char **argv)
     familia.MostrarModoBruto(QStringLiteral("\x02+001,234\x03"));
     familia.btSugerir->click();
     Grab(familia, QStringLiteral("main-window-family"));
+    // A checkout scale's status answer (in motion): the family's field is still suggested.
+    familia.MostrarModoBruto(QStringLiteral("\x02?A\r"));
+    familia.btSugerir->click();
+    Grab(familia, QStringLiteral("main-window-status-suggestion"));
     familia.MostrarModoBruto(QStringLiteral("ST,GS,+ 12.345kg\r\nST,GS,+ 12.345kg\r\nST,GS"));
     familia.cbHexadecimal->setChecked(true);
     Grab(familia, QStringLiteral("main-window-hex"));
@@ -225,6 +230,21 @@ int main(int argc, char **argv)
         }
         ocupada.hide();
         ::close(master);
+    }
+#endif
+
+#ifndef Q_OS_WIN
+    // A port that only its owner may use, as the standard error box shows the refusal.
+    {
+        plat::DeviceDenied negado;
+        negado.read = negado.write = true;
+        negado.group = QStringLiteral("root");
+        negado.owner = QStringLiteral("root");
+        negado.groupMayUse = false;
+        negado.serialGroup = QStringLiteral("dialout");
+        WhenModal(QStringLiteral("port-owner-only"));
+        TApplication::ShowException(QStringLiteral("Sem permissão de leitura e escrita na porta COM3 (/dev/ttyUSB0).\n") +
+                                    plat::DeniedAdvice(negado));
     }
 #endif
 
