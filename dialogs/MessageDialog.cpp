@@ -20,7 +20,6 @@ constexpr int kEspaco = 12;
 constexpr int kAbaixoDoTexto = 16;
 constexpr int kEntreBotoes = 7;
 constexpr int kLarguraBotao = 75;
-constexpr int kAlturaBotao = 25;
 constexpr int kIcone = 32;
 
 // The results the numbered buttons answer with, by position; never mrCancel, which is
