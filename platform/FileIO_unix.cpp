@@ -196,12 +196,14 @@ void RemoveRestos(const QByteArray &pasta, const QByteArray &arquivo)
 
 // The new content's file beside the target. Where the file system can, it has no name
 // until it is whole (O_TMPFILE), so a crash leaves nothing behind; elsewhere it is named
-// as above and locked while this save lives, and what dead saves left is removed first.
+// as above and locked while this save lives. What dead saves left (here, by an earlier
+// version, or in the instant a nameless file is named before its rename) goes first.
 class Temporario {
 public:
     explicit Temporario(const QFileInfo &alvo)
         : fPasta(QFile::encodeName(alvo.absolutePath())), fArquivo(QFile::encodeName(alvo.fileName()))
     {
+        RemoveRestos(fPasta, fArquivo);
         // The nameless file is named later through /proc; without it, the named way.
         if (::access("/proc/self/fd", X_OK) == 0) {
             // The usual mode of a new file; an old file's own mode is set afterwards.
@@ -217,7 +219,6 @@ public:
                 return;
             }
         }
-        RemoveRestos(fPasta, fArquivo);
         for (int tentativa = 0;; ++tentativa) {
             const QByteArray nome = NomeTemporario(fPasta, fArquivo);
             const int fd = ::open(nome.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

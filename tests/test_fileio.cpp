@@ -216,6 +216,15 @@ private Q_SLOTS:
         const QString novo = em(u"SelfCheckout.vqd"_s);
         QVERIFY(SalvaEmOutroProcesso(salva, novo, 64, 'c', true));
         QCOMPARE(restos(), QStringList{u"Hardware.vqd"_s});
+        // What an earlier version's killed save left goes with the next save of the file;
+        // names that are not ours stay.
+        QVERIFY(Grava(em(u".Hardware.vqd.1x2y3z.tmp"_s), QByteArray(100000, 'v')));
+        QVERIFY(Grava(em(u".Hardware.vqd.bak"_s), "de outro programa"));
+        QVERIFY(Grava(em(u".SelfCheckout.vqd.9a.tmp"_s), "de outro arquivo"));
+        plat::WriteFileSafely(f, f, "novo");
+        QCOMPARE(Le(f), QByteArray("novo"));
+        QCOMPARE(restos(),
+                 (QStringList{u".Hardware.vqd.bak"_s, u".SelfCheckout.vqd.9a.tmp"_s, u"Hardware.vqd"_s}));
     }
 
     // Where files cannot be nameless (FUSE, as network and removable file systems), a killed
