@@ -222,6 +222,12 @@ private Q_SLOTS:
         Grava(Nativo(local), "segunda");
         QVERIFY(ftp.Upload(local, u"pub"_s));
         QCOMPARE(Le(remoto), QByteArray("segunda"));
+        // Into a folder the server goes into: the renames run there too.
+        QVERIFY2(ftp.Upload(local, u"pub/"_s), qPrintable(ftp.MsgErro()));
+        QVERIFY2(ftp.Upload(local, u"pub/"_s), qPrintable(ftp.MsgErro()));
+        QCOMPARE(Le(fRaiz + u"/pub/\\nota fiscal #1 ação.txt"_s), QByteArray("segunda"));
+        QCOMPARE(QDir(fRaiz + u"/pub"_s).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{u"\\nota fiscal #1 ação.txt"_s, u"nota.txt"_s}));
         // And back.
         QVERIFY(ftp.Download(u"pub\\nota fiscal #1 ação.txt"_s, u"C:\\volta"_s));
         QCOMPARE(Le(Nativo(u"C:\\volta\\nota fiscal #1 ação.txt"_s)), QByteArray("segunda"));
