@@ -94,7 +94,8 @@ inline QStringList Texts(QWidget *w)
 inline void WhenModalWhere(std::function<bool(QWidget *)> wanted, std::function<void(QWidget *)> action,
                            int timeoutMs = 5000, bool *done = nullptr)
 {
-    auto *timer = new QTimer;
+    // Owned by the application too: a poll set in a suite's last test goes with it.
+    auto *timer = new QTimer(QCoreApplication::instance());
     auto *elapsed = new QElapsedTimer;
     elapsed->start();
     QPointer<QWidget> before = QApplication::activeModalWidget();
@@ -147,7 +148,8 @@ inline void WhenModalWhere(std::function<bool(QWidget *)> wanted, std::function<
 // is closed at once.
 inline void NoModalExpected()
 {
-    auto *timer = new QTimer;
+    // Owned by the application too: a poll set in a suite's last test goes with it.
+    auto *timer = new QTimer(QCoreApplication::instance());
     QPointer<QWidget> before = QApplication::activeModalWidget();
     const QString test = CurrentTest();
     timer->setInterval(10);
