@@ -80,11 +80,10 @@ std::optional<Sugestao> Sugere(const QString &resposta)
         const bool doModelo = inicio < 0;
         if (doModelo && r.familia->quadro) {
             const QString modelo = QString::fromLatin1(r.familia->quadro(1.234, balanca::Estado::Estavel, r.liquido));
-            const QRegularExpressionMatch m = QRegularExpression(r.familia->padrao).match(modelo);
-            if (m.hasCaptured(u"peso")) {
+            if (const balanca::Reconhecimento m = balanca::Reconhece(modelo); m.inicioCampo >= 0) {
                 texto = resposta.left(r.inicioQuadro) + modelo;
-                inicio = r.inicioQuadro + m.capturedStart(u"peso");
-                tamanho = m.capturedLength(u"peso");
+                inicio = r.inicioQuadro + m.inicioCampo;
+                tamanho = m.tamanhoCampo;
             }
         }
         if (inicio >= 0) {

@@ -24,16 +24,14 @@ constexpr char LF = 0x0A;
 
 // The status byte of the checkout family's "no weight" frame (STX '?' status CR), as its
 // manual gives it: one bit per condition, bit 6 always set, bit 7 the parity of a 7E1
-// byte read as 8N1. Bits may come together (51h: in motion, at the centre of zero).
+// byte read as 8N1. Bits 3 (outside the zero range) and 4 (centre of zero) only come
+// along (51h: in motion, at the centre of zero).
 namespace StatusDecimal {
-constexpr char Movimento = 0x01;          // bit 0
-constexpr char AcimaDaCapacidade = 0x02;  // bit 1
-constexpr char AbaixoDeZero = 0x04;       // bit 2
-constexpr char ForaDaCapturaDeZero = 0x08; // bit 3
-constexpr char CentroDoZero = 0x10;       // bit 4
-constexpr char Liquido = 0x20;            // bit 5
-constexpr char Sempre = 0x40;             // bit 6
-constexpr char Paridade = char(0x80);     // bit 7
+constexpr char Movimento = 0x01;         // bit 0
+constexpr char AcimaDaCapacidade = 0x02; // bit 1
+constexpr char AbaixoDeZero = 0x04;      // bit 2
+constexpr char Liquido = 0x20;           // bit 5
+constexpr char Sempre = 0x40;            // bit 6
 } // namespace StatusDecimal
 
 // What a state mark made of bits says: the state and whether the weight is net.

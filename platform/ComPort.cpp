@@ -148,8 +148,8 @@ void TApdComPort::InitPort()
         const QString qual = negado->read && negado->write ? QStringLiteral("leitura e escrita")
                              : negado->read                ? QStringLiteral("leitura")
                                                            : QStringLiteral("escrita");
-        throw EComPortError(QStringLiteral("Sem permissão de %1 na porta %2.\n%3")
-                                .arg(qual, porta, plat::DeniedAdvice(*negado)));
+        throw EComPortError(
+            QStringLiteral("Sem permissão de %1 na porta %2.\n%3").arg(qual, porta, plat::DeniedAdvice(*negado)));
     }
     // A program that opened the device first, taking no lock, would read our answers.
     if (const QList<plat::DeviceHolder> outros = plat::DeviceHolders(device); !outros.isEmpty()) {

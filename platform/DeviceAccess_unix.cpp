@@ -177,8 +177,7 @@ std::optional<DeviceDenied> DeviceAccessDenied(const QString &device)
             denied.owner = QString::fromLocal8Bit(p->pw_name);
         else
             denied.owner = QString::number(st.st_uid);
-        denied.groupMayUse =
-            (!denied.read || (st.st_mode & S_IRGRP)) && (!denied.write || (st.st_mode & S_IWGRP));
+        denied.groupMayUse = (!denied.read || (st.st_mode & S_IRGRP)) && (!denied.write || (st.st_mode & S_IWGRP));
     }
     for (const char *nome : {"dialout", "uucp"})
         if (::getgrnam(nome)) {
@@ -209,10 +208,10 @@ QString TryDevice(const QString &device, const QString &portName)
     const QString shownName =
         QStringLiteral("%1 (%2)").arg(portName, info.canonicalFilePath().isEmpty() ? device : info.canonicalFilePath());
     if (const auto negado = DeviceAccessDenied(device))
-        return negado->groupMayUse
-                   ? QStringLiteral("Sem permissão de uso da porta %1: ela é do grupo %2.").arg(shownName, negado->group)
-                   : QStringLiteral("Sem permissão de uso da porta %1: só o dono (%2) pode usá-la.")
-                         .arg(shownName, negado->owner);
+        return negado->groupMayUse ? QStringLiteral("Sem permissão de uso da porta %1: ela é do grupo %2.")
+                                         .arg(shownName, negado->group)
+                                   : QStringLiteral("Sem permissão de uso da porta %1: só o dono (%2) pode usá-la.")
+                                         .arg(shownName, negado->owner);
     if (const QList<DeviceHolder> outros = DeviceHolders(device); !outros.isEmpty())
         return QStringLiteral("A porta %1 está aberta no programa %2 (processo %3).")
             .arg(shownName, outros.first().program)

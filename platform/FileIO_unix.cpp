@@ -165,8 +165,8 @@ bool EhTemporarioDe(const char *entrada, const QByteArray &arquivo)
         nome.at(inicio - 1) != '.' || !nome.endsWith(".tmp"))
         return false;
     const QByteArrayView marca = nome.sliced(inicio, nome.size() - inicio - 4);
-    return marca.size() <= 7 &&
-           std::all_of(marca.begin(), marca.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
+    return marca.size() <= 7 && std::all_of(marca.begin(), marca.end(),
+                                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
 }
 
 // What earlier saves of this file left behind when they died (a crash, a kill): every
@@ -205,7 +205,8 @@ public:
     {
         RemoveRestos(fPasta, fArquivo);
         // The nameless file is named later through /proc; without it, the named way.
-        if (::access("/proc/self/fd", X_OK) == 0) {
+        static const bool proc = ::access("/proc/self/fd", X_OK) == 0;
+        if (proc) {
             // The usual mode of a new file; an old file's own mode is set afterwards.
             fFd = ::open(fPasta.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
             if (fFd >= 0) {
@@ -232,7 +233,8 @@ public:
             // Between the open and the lock another save may have taken it for a dead
             // one's and removed it: then the name is no longer this file's.
             ::flock(fd, LOCK_EX);
-            struct stat aberto {}, nomeado {};
+            struct stat aberto {
+            }, nomeado{};
             if (::fstat(fd, &aberto) == 0 && ::stat(nome.constData(), &nomeado) == 0 &&
                 aberto.st_ino == nomeado.st_ino && aberto.st_dev == nomeado.st_dev) {
                 fFd = fd;

@@ -9,6 +9,7 @@
 
 #include <curl/curl.h>
 #include <memory>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -32,68 +33,40 @@ void SemControle(const QString &caminho)
 // English and speaks of its internals.
 QString Causa(CURLcode codigo, const char *detalhe)
 {
-    plat::TCause causa = plat::TCause::Other;
-    switch (codigo) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-        causa = plat::TCause::HostNotFound;
-        break;
-    case CURLE_COULDNT_CONNECT:
-        causa = plat::TCause::ConnectionRefused;
-        break;
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-        causa = plat::TCause::ConnectionLost;
-        break;
-    case CURLE_PARTIAL_FILE:
-        causa = plat::TCause::TransferCut;
-        break;
-    case CURLE_OPERATION_TIMEDOUT:
-        causa = plat::TCause::TimedOut;
-        break;
-    case CURLE_GOT_NOTHING:
-        causa = plat::TCause::PeerGaveNothing;
-        break;
-    case CURLE_WEIRD_SERVER_REPLY:
-    case CURLE_FTP_WEIRD_PASS_REPLY:
-    case CURLE_FTP_WEIRD_227_FORMAT:
-    case CURLE_FTP_WEIRD_PASV_REPLY:
-        causa = plat::TCause::PeerMisbehaved;
-        break;
-    case CURLE_FTP_ACCEPT_FAILED:
-    case CURLE_FTP_ACCEPT_TIMEOUT:
-    case CURLE_FTP_CANT_GET_HOST:
-    case CURLE_FTP_PORT_FAILED:
-        causa = plat::TCause::DataConnectionFailed;
-        break;
-    case CURLE_LOGIN_DENIED:
-        causa = plat::TCause::LoginRefused;
-        break;
-    case CURLE_REMOTE_ACCESS_DENIED:
-    case CURLE_QUOTE_ERROR:
-    case CURLE_UPLOAD_FAILED:
-    case CURLE_FTP_COULDNT_RETR_FILE:
-    case CURLE_FTP_COULDNT_SET_TYPE:
-        causa = plat::TCause::PeerRefused;
-        break;
-    case CURLE_REMOTE_FILE_NOT_FOUND:
-        causa = plat::TCause::RemoteNotFound;
-        break;
-    case CURLE_ABORTED_BY_CALLBACK:
-        causa = plat::TCause::Cancelled;
-        break;
-    case CURLE_WRITE_ERROR:
-        causa = plat::TCause::LocalWriteFailed;
-        break;
-    case CURLE_READ_ERROR:
-        causa = plat::TCause::LocalReadFailed;
-        break;
-    case CURLE_OUT_OF_MEMORY:
-        causa = plat::TCause::OutOfMemory;
-        break;
-    default:
-        break;
-    }
+    using plat::TCause;
+    static const std::pair<CURLcode, TCause> causas[] = {
+        {CURLE_COULDNT_RESOLVE_HOST, TCause::HostNotFound},
+        {CURLE_COULDNT_RESOLVE_PROXY, TCause::HostNotFound},
+        {CURLE_COULDNT_CONNECT, TCause::ConnectionRefused},
+        {CURLE_SEND_ERROR, TCause::ConnectionLost},
+        {CURLE_RECV_ERROR, TCause::ConnectionLost},
+        {CURLE_PARTIAL_FILE, TCause::TransferCut},
+        {CURLE_OPERATION_TIMEDOUT, TCause::TimedOut},
+        {CURLE_GOT_NOTHING, TCause::PeerGaveNothing},
+        {CURLE_WEIRD_SERVER_REPLY, TCause::PeerMisbehaved},
+        {CURLE_FTP_WEIRD_PASS_REPLY, TCause::PeerMisbehaved},
+        {CURLE_FTP_WEIRD_227_FORMAT, TCause::PeerMisbehaved},
+        {CURLE_FTP_WEIRD_PASV_REPLY, TCause::PeerMisbehaved},
+        {CURLE_FTP_ACCEPT_FAILED, TCause::DataConnectionFailed},
+        {CURLE_FTP_ACCEPT_TIMEOUT, TCause::DataConnectionFailed},
+        {CURLE_FTP_CANT_GET_HOST, TCause::DataConnectionFailed},
+        {CURLE_FTP_PORT_FAILED, TCause::DataConnectionFailed},
+        {CURLE_LOGIN_DENIED, TCause::LoginRefused},
+        {CURLE_REMOTE_ACCESS_DENIED, TCause::PeerRefused},
+        {CURLE_QUOTE_ERROR, TCause::PeerRefused},
+        {CURLE_UPLOAD_FAILED, TCause::PeerRefused},
+        {CURLE_FTP_COULDNT_RETR_FILE, TCause::PeerRefused},
+        {CURLE_FTP_COULDNT_SET_TYPE, TCause::PeerRefused},
+        {CURLE_REMOTE_FILE_NOT_FOUND, TCause::RemoteNotFound},
+        {CURLE_ABORTED_BY_CALLBACK, TCause::Cancelled},
+        {CURLE_WRITE_ERROR, TCause::LocalWriteFailed},
+        {CURLE_READ_ERROR, TCause::LocalReadFailed},
+        {CURLE_OUT_OF_MEMORY, TCause::OutOfMemory},
+    };
+    TCause causa = TCause::Other;
+    for (const auto &[c, t] : causas)
+        if (c == codigo)
+            causa = t;
     QString texto = plat::CauseText(causa);
     if (texto.isEmpty())
         return u"erro de comunicação número %1"_s.arg(static_cast<int>(codigo));

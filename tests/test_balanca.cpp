@@ -119,7 +119,8 @@ private Q_SLOTS:
         QTest::newRow("41h in motion") << quadro(0x41) << true << int(Estado::EmMovimento) << false;
         QTest::newRow("42h over capacity") << quadro(0x42) << true << int(Estado::Sobrecarga) << false;
         QTest::newRow("44h under zero") << quadro(0x44) << true << int(Estado::Negativo) << false;
-        QTest::newRow("51h in motion at the centre of zero") << quadro(0x51) << true << int(Estado::EmMovimento) << false;
+        QTest::newRow("51h in motion at the centre of zero")
+            << quadro(0x51) << true << int(Estado::EmMovimento) << false;
         QTest::newRow("61h in motion, net") << quadro(0x61) << true << int(Estado::EmMovimento) << true;
         QTest::newRow("43h in motion and over capacity") << quadro(0x43) << true << int(Estado::Sobrecarga) << false;
         QTest::newRow("D1h with its parity bit") << quadro(char(0xD1)) << true << int(Estado::EmMovimento) << false;

@@ -223,8 +223,7 @@ private Q_SLOTS:
         QVERIFY(Grava(em(u".SelfCheckout.vqd.9a.tmp"_s), "de outro arquivo"));
         plat::WriteFileSafely(f, f, "novo");
         QCOMPARE(Le(f), QByteArray("novo"));
-        QCOMPARE(restos(),
-                 (QStringList{u".Hardware.vqd.bak"_s, u".SelfCheckout.vqd.9a.tmp"_s, u"Hardware.vqd"_s}));
+        QCOMPARE(restos(), (QStringList{u".Hardware.vqd.bak"_s, u".SelfCheckout.vqd.9a.tmp"_s, u"Hardware.vqd"_s}));
     }
 
     // Where files cannot be nameless (FUSE, as network and removable file systems), a killed

@@ -62,9 +62,11 @@ private:
 
     std::unique_ptr<testsupport::FtpServer> Servidor(const QStringList &extra = {})
     {
-        auto s = std::make_unique<testsupport::FtpServer>(
-            fRaiz, QStringList{u"loja:"_s + kSenha + u":elradfmw"_s, u"semdel:x:elrwf"_s, u"soanexa:x:elra"_s,
-                                u"semrenomear:x:elrwd"_s}, extra);
+        auto s = std::make_unique<testsupport::FtpServer>(fRaiz,
+                                                          QStringList{u"loja:"_s + kSenha + u":elradfmw"_s,
+                                                                      u"semdel:x:elrwf"_s, u"soanexa:x:elra"_s,
+                                                                      u"semrenomear:x:elrwd"_s},
+                                                          extra);
         if (!s->ok()) {
             testsupport::RequireEnvironment(s->why());
             return nullptr;
@@ -161,8 +163,9 @@ private Q_SLOTS:
         QCOMPARE(falha(), u"Não foi possível conectar a 127.0.0.1:1: o servidor recusou a conexão ou não está no ar"_s);
         ftp.SetHost(u"servidor-que-nao-existe.invalid"_s);
         ftp.SetPort(21);
-        QCOMPARE(falha(),
-                 u"Não foi possível conectar a servidor-que-nao-existe.invalid:21: o nome do servidor não foi encontrado"_s);
+        QCOMPARE(
+            falha(),
+            u"Não foi possível conectar a servidor-que-nao-existe.invalid:21: o nome do servidor não foi encontrado"_s);
         QVERIFY(!ftp.Conectado());
     }
 
@@ -352,9 +355,9 @@ private Q_SLOTS:
         const QStringList achados = QDir(fRaiz).entryList({u"pub\\a.txt*"_s}, QDir::Files | QDir::Hidden);
         QCOMPARE(achados.size(), restam.size());
         for (const QString &padrao : restam)
-            QVERIFY2(!achados.filter(QRegularExpression(QRegularExpression::wildcardToRegularExpression(padrao)))
-                          .isEmpty(),
-                     qPrintable(achados.join(u", "_s)));
+            QVERIFY2(
+                !achados.filter(QRegularExpression(QRegularExpression::wildcardToRegularExpression(padrao))).isEmpty(),
+                qPrintable(achados.join(u", "_s)));
         const QString log = s->Commands().join(u'\n');
         QVERIFY(!log.contains(u"APPE"_s));
         // The old file is never deleted while it is the only copy.
@@ -434,6 +437,18 @@ private Q_SLOTS:
         QVERIFY(!ftp.Conectado());
         QVERIFY(!QFileInfo::exists(Nativo(u"C:\\abortado\\nota.txt"_s)));
         QCOMPARE(QDir(Nativo(u"C:\\abortado"_s)).entryList(QDir::Files | QDir::Hidden), QStringList());
+        // An upload cancelled midway: the remote file as it was, no temporary file left.
+        const QString alvo = fRaiz + u"/pub\\cancelado.bin"_s;
+        Grava(alvo, "versão boa");
+        Grava(Nativo(u"C:\\abortado\\cancelado.bin"_s), QByteArray(4 * 1024 * 1024, 'x'));
+        pediu = false;
+        ftp.Conectar();
+        QVERIFY(!ftp.Upload(u"C:\\abortado\\cancelado.bin"_s, u"pub"_s));
+        QVERIFY(pediu);
+        QCOMPARE(ftp.MsgErro(), u"Transferência cancelada"_s);
+        QCOMPARE(Le(alvo), QByteArray("versão boa"));
+        QCOMPARE(QDir(fRaiz).entryList({u"pub\\cancelado.bin*"_s}, QDir::Files | QDir::Hidden),
+                 QStringList{u"pub\\cancelado.bin"_s});
         // A download into a folder that is not there says so.
         ftp.OnProgresso = nullptr;
         ftp.Conectar();

@@ -186,9 +186,12 @@ private Q_SLOTS:
         // Nothing found, an empty list, a missing file: False, and the archive untouched.
         const QByteArray antes = Le(zip);
         QVERIFY(!TZip::Compactar(u"C:\\a\\*.nada"_s, u"C:\\z\\novo.zip"_s));
+        QCOMPARE(TZip::MsgErro(), u"Nenhum arquivo encontrado em C:\\a\\*.nada"_s);
         QVERIFY(!QFileInfo::exists(Nativo(u"C:\\z\\novo.zip"_s)));
         QVERIFY(!TZip::Compactar(QStringList{}, zip));
+        QCOMPARE(TZip::MsgErro(), u"Nenhum arquivo a compactar"_s);
         QVERIFY(!TZip::Compactar(QStringList{u"C:\\a\\x.txt"_s, u"C:\\a\\falta.txt"_s}, zip));
+        QVERIFY2(TZip::MsgErro().contains(u"falta.txt"_s), qPrintable(TZip::MsgErro()));
         QCOMPARE(Le(zip), antes);
         // A list whose masks find nothing leaves the archive as it was.
         QVERIFY(!TZip::Compactar(QStringList{u"C:\\a\\*.nada"_s, u"C:\\b\\*.outra"_s}, zip));

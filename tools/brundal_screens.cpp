@@ -243,8 +243,9 @@ int main(int argc, char **argv)
         negado.groupMayUse = false;
         negado.serialGroup = QStringLiteral("dialout");
         WhenModal(QStringLiteral("port-owner-only"));
-        TApplication::ShowException(QStringLiteral("Sem permissão de leitura e escrita na porta COM3 (/dev/ttyUSB0).\n") +
-                                    plat::DeniedAdvice(negado));
+        TApplication::ShowException(
+            QStringLiteral("Sem permissão de leitura e escrita na porta COM3 (/dev/ttyUSB0).\n") +
+            plat::DeniedAdvice(negado));
     }
 #endif
 

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <cstdint>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -149,34 +151,40 @@ bool TZip::DescompactarERetornarNomes(const QString &ArquivoZipOrigem, const QSt
 
         // What will be written, decided before the first byte: an entry named twice counts
         // as there for the second without Overwrite, as the first would have made it.
-        QList<int> escolhidas;
+        struct Escolhida {
+            int indice;
+            QString nativo;
+        };
+        QList<Escolhida> escolhidas;
         QSet<QString> planejados;
         qint64 necessario = 0;
         for (int i = 0; i < entradas.size(); ++i) {
             const TZipEntryHeader &h = entradas.at(i);
             const QString nativo = destinoNativo + QString(h.Name).replace(u'\\', u'/');
-            if (!Overwrite && (QFileInfo::exists(nativo) || QFileInfo(nativo).isSymLink() || planejados.contains(nativo)))
+            if (!Overwrite &&
+                (QFileInfo::exists(nativo) || QFileInfo(nativo).isSymLink() || planejados.contains(nativo)))
                 continue;
             if (!MascaraArquivosDescompactar.isEmpty() && !plat::MatchesMask(h.Name, MascaraArquivosDescompactar))
                 continue;
-            escolhidas << i;
+            escolhidas.append({i, nativo});
             planejados.insert(nativo);
+            // Headers may declare anything: the sum stops at the largest number.
             if (!h.IsFolder)
-                necessario += h.Size;
+                necessario = h.Size > INT64_MAX - necessario ? INT64_MAX : necessario + h.Size;
         }
         // A file is written whole beside its target before it takes the name, so the room
         // for every declared size must be there; an archive that lies about its sizes is
         // stopped at them while it is read.
         const qint64 livre = plat::FreeBytes(destinoNativo);
         if (livre >= 0 && necessario > livre)
-            throw EZipError(u"Espaço insuficiente em %1: o arquivo compactado %2 precisa de %3 bytes e há %4 livres"_s
-                                .arg(destino, ArquivoZipOrigem, plat::FormatFloat(u"#,##0"_s, double(necessario)),
-                                     plat::FormatFloat(u"#,##0"_s, double(livre))));
+            throw EZipError(
+                u"Espaço insuficiente em %1: o arquivo compactado %2 precisa de %3 bytes e há %4 livres"_s.arg(
+                    destino, ArquivoZipOrigem, plat::FormatFloat(u"#,##0"_s, double(necessario)),
+                    plat::FormatFloat(u"#,##0"_s, double(livre))));
 
-        for (const int i : escolhidas) {
+        for (const auto &[i, nativo] : escolhidas) {
             const TZipEntryHeader &h = entradas.at(i);
             const QString alvo = destino + QString(h.Name).replace(u'/', u'\\');
-            const QString nativo = destinoNativo + QString(h.Name).replace(u'\\', u'/');
             if (MensagemCallBack)
                 MensagemCallBack(alvo);
             if (ArquivosDescompactados)
