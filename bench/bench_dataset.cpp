@@ -5,7 +5,7 @@
 // within 2 times the raw values (each value at its natural size: 8 bytes for a number or
 // an instant, 4 for a date, 1 for a truth value, the UTF-8 bytes of a text).
 
-#include "Application.h"
+#include <QCoreApplication>
 #include "dbxDataSet.h"
 #include "support/PgCluster.h"
 
@@ -196,7 +196,7 @@ double Time(const QString &program, const QStringList &args, const QProcessEnvir
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString file = dir.filePath(u"bench.db"_s);
     {

@@ -3,7 +3,7 @@
 
 #include "mRotinas.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <cstdio>
@@ -35,7 +35,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     // A timer of the window keeps ticking during the wait, as in a real exchange.
     QTimer timer;
     int ticks = 0;

@@ -6,7 +6,7 @@
 // A pseudo-terminal refuses 7 data bits with parity at once, so those combinations cost
 // no wait in either column; they are counted apart.
 
-#include "Application.h"
+#include <QCoreApplication>
 #include "ComPort.h"
 #include "ProcuraBalanca.h"
 #include "ScaleSimulator.h"
@@ -24,7 +24,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir prefix;
     qputenv("KESTROVA_PREFIX", prefix.path().toUtf8());
-    TApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
 
     const procura::Opcoes opcoes;
     std::vector<std::unique_ptr<scalesim::ScaleSimulator>> sims;

@@ -2,7 +2,7 @@
 // `zip -q -j -6` and `unzip -q -o` on the same files, in the same run and on the same
 // disk. Goals: within 1.5 times each tool, and memory that does not grow with the files.
 
-#include "Application.h"
+#include <QCoreApplication>
 #include "Paths.h"
 #include "ZipUnit.h"
 
@@ -62,7 +62,7 @@ double Roda(const QString &programa, const QStringList &args, const QString &pas
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     QTemporaryDir dir(QDir::currentPath() + u"/bench-zip-XXXXXX"_s);
     const QString origem = dir.filePath(u"origem"_s);
     QDir().mkpath(origem);

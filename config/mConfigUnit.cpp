@@ -6,7 +6,7 @@
 #include "FileIO.h"
 #include "NumberFormat.h"
 #include "Paths.h"
-#include "mMensagem.h"
+#include "UiServices.h"
 #include "mString.h"
 
 #include <QFileInfo>
@@ -596,7 +596,7 @@ bool TmConfig::SalvaRelatando(const QString &titulo, const QString &destino) con
     } catch (const std::exception &e) {
         mensagem = QString::fromUtf8(e.what());
     }
-    TmDlg::Erro(titulo, mensagem, fArquivo, 0, QString(), false);
+    ui::Servicos().Erro(titulo, mensagem, fArquivo);
     return false;
 }
 

@@ -1,19 +1,16 @@
 #include "dbxDataSet.h"
 
-#include "Application.h"
 #include "CodePage.h"
 #include "DateFormat.h"
 #include "DateTime.h"
 #include "NumberFormat.h"
-#include "dbxDatasetAguardeUnit.h"
+#include "System.h"
+#include "UiServices.h"
 #include "mConvert.h"
 #include "mFileUtil.h"
-#include "mMensagem.h"
 #include "mString.h"
 
-#include <QLabel>
 #include <QMutex>
-#include <QPointer>
 #include <QRegularExpression>
 
 using namespace Qt::Literals::StringLiterals;
@@ -50,26 +47,6 @@ QString SemNomesCitados(const QString &texto)
     static const QRegularExpression citado(u"\"[^\"]*\""_s);
     return QString(texto).remove(citado);
 }
-
-// The wait box of one query, freed however the query ends.
-class CaixaAguarde {
-public:
-    CaixaAguarde(bool mostra, QObject *dono, const QString &mensagem)
-    {
-        if (!mostra)
-            return;
-        fCaixa = new TdbxDatasetAguardeForm(qobject_cast<QWidget *>(dono));
-        fCaixa->InfoLabel->setText(mensagem);
-        fCaixa->show();
-        TApplication::ProcessMessages();
-    }
-    ~CaixaAguarde() { delete fCaixa.data(); }
-    CaixaAguarde(const CaixaAguarde &) = delete;
-    CaixaAguarde &operator=(const CaixaAguarde &) = delete;
-
-private:
-    QPointer<TdbxDatasetAguardeForm> fCaixa;
-};
 
 // Display controls are resumed whatever happens while the data set opens.
 class ControlesSuspensos {
@@ -136,11 +113,11 @@ void TdbxDataSet::GravaLogSQL(const QString &LogMsg)
 
 void TdbxDataSet::FimFatal(const QString &asTexto, bool FecharSistema)
 {
-    TmDlg::ConfirmaTimer(asTexto, 1);
+    ui::Servicos().ConfirmaTimer(asTexto, 1);
     if (Connection())
         Connection()->Close();
     if (FecharSistema)
-        TApplication::Terminate();
+        plat::Terminate();
 }
 
 bool TdbxDataSet::Select(const QString &CodigoSQL, bool FecharSistema, const QString &LogMsg)
@@ -148,7 +125,8 @@ bool TdbxDataSet::Select(const QString &CodigoSQL, bool FecharSistema, const QSt
     Close();
     CanceladoUser = false;
     CommandText = TextoConsulta(CodigoSQL);
-    const CaixaAguarde caixa(fMostraJanela, Owner(), fMensagemAguardar);
+    // The wait box of one query, closed however the query ends.
+    const std::unique_ptr<ui::TEspera> caixa = fMostraJanela ? ui::Servicos().Espera(Owner(), fMensagemAguardar) : nullptr;
     GravaLogSQL(LogMsg);
 
     MensagemErro.clear();
@@ -166,7 +144,7 @@ bool TdbxDataSet::Select(const QString &CodigoSQL, bool FecharSistema, const QSt
         MensagemErro = e.Message();
         if (MensagemErro.contains(u"canceling statement due to user request"_s)) {
             CanceladoUser = true;
-            TmDlg::Alerta(u"Operação cancelada pelo usuário"_s, true);
+            ui::Servicos().Alerta(u"Operação cancelada pelo usuário"_s, true);
         }
         // The fatal states are judged on the server's own words; MensagemErro keeps it all.
         const QString servidor = MensagemDoServidor(MensagemErro).toUpper();

@@ -1,11 +1,11 @@
 #include "ZipUnit.h"
 
-#include "Desktop.h"
 #include "Exceptions.h"
 #include "FileIO.h"
 #include "FileMask.h"
 #include "NumberFormat.h"
 #include "Paths.h"
+#include "UiServices.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,7 +24,7 @@ bool TemMascara(const QString &texto)
 
 QStringList ArquivosDaMascara(const QString &mascara)
 {
-    const plat::TCursorEspera espera;
+    const ui::TCursorEspera espera;
     return plat::FindFiles(mascara);
 }
 

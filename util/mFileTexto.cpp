@@ -2,11 +2,11 @@
 
 #include "mFileUtil.h"
 
-#include "Application.h"
 #include "Exceptions.h"
 #include "FileIO.h"
 #include "Paths.h"
 #include "TextFile.h"
+#include "UiServices.h"
 
 #include <QFileInfo>
 #include <array>
@@ -76,7 +76,7 @@ bool TmFile::LimparArquivoTexto(const QString &Arquivo)
             });
         });
     } catch (const Exception &e) {
-        TApplication::ShowMessage(e.Message());
+        ui::Servicos().Mensagem(e.Message());
         return false;
     }
     return true;

@@ -25,6 +25,7 @@ public:
     // rather than spinning, so no core is kept busy.
     static void Delay(std::uint32_t MSecs);
 
+    // The two below work on windows: they are defined by brundal::dialogs.
     // True when the control and every parent up the chain are enabled and visible.
     static bool CanFocus(QWidget *pControle);
     // Gives the control the focus; a group box or panel passes it to its first child

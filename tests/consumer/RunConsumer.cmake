@@ -21,7 +21,7 @@ if(DEFINED ENV{CMAKE_BUILD_PARALLEL_LEVEL})
   set(jobs $ENV{CMAKE_BUILD_PARALLEL_LEVEL})
 endif()
 run("Building the consumer" ${CMAKE_COMMAND} --build ${BUILD} --parallel ${jobs}
-  --target consumer_qt consumer_text consumer_headers_ruled)
+  --target consumer_qt consumer_text consumer_config consumer_headers_ruled)
 
 # The shared libraries an executable names as NEEDED.
 function(needed exe out)
@@ -51,7 +51,13 @@ if(text_libs MATCHES "libQt6(Widgets|SerialPort)")
   message(FATAL_ERROR "consumer_text needs ${CMAKE_MATCH_0}: ${text_libs}")
 endif()
 message(STATUS "consumer_text needs: ${text_libs}")
+needed(${BUILD}/consumer_config config_libs)
+if(config_libs MATCHES "libQt6(Widgets|Sql|SerialPort)|libpq|libsqlite3")
+  message(FATAL_ERROR "consumer_config needs ${CMAKE_MATCH_0}: ${config_libs}")
+endif()
+message(STATUS "consumer_config needs: ${config_libs}")
 
 set(ENV{QT_QPA_PLATFORM} offscreen)
 run("consumer_qt" ${BUILD}/consumer_qt)
 run("consumer_text" ${BUILD}/consumer_text)
+run("consumer_config" ${BUILD}/consumer_config)

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 
 namespace plat {
@@ -62,6 +63,26 @@ void WaitProcessingMessages(std::uint32_t msecs)
         if (loop.exec(QEventLoop::AllEvents) != 0)
             return;
     }
+}
+
+void ProcessMessages()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+namespace {
+std::atomic<int> gTerminate{0};
+}
+
+void Terminate()
+{
+    ++gTerminate;
+    QCoreApplication::quit();
+}
+
+int TerminateRequests()
+{
+    return gTerminate.load();
 }
 
 } // namespace plat

@@ -2,6 +2,9 @@
 
 #include "Exceptions.h"
 #include "FileIO.h"
+#include "ServicosDesktop.h"
+#include "System.h"
+#include "UiServices.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -46,6 +49,12 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
     gFirstPaintFile = qEnvironmentVariable("BRUNDAL_FIRST_PAINT_FILE");
+    ui::InstalaServicos(&ServicosDesktop());
+}
+
+TApplication::~TApplication()
+{
+    ui::InstalaServicos(nullptr);
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
@@ -63,7 +72,7 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
 
 void TApplication::ProcessMessages()
 {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    plat::ProcessMessages();
 }
 
 void TApplication::HandleCurrentException() noexcept
@@ -116,19 +125,14 @@ void TApplication::ShowMessage(const QString &message)
     Caixa(QMessageBox::NoIcon, QStringLiteral("MessageBox"), message);
 }
 
-namespace {
-std::atomic<int> gTerminate{0};
-}
-
 void TApplication::Terminate()
 {
-    ++gTerminate;
-    QCoreApplication::quit();
+    plat::Terminate();
 }
 
 int TApplication::TerminateRequests()
 {
-    return gTerminate.load();
+    return plat::TerminateRequests();
 }
 
 int TApplication::ErrorBoxesShown()

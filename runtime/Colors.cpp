@@ -1,6 +1,6 @@
 #include "Colors.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QPalette>
 
 namespace plat {
@@ -9,7 +9,7 @@ TColor ColorToRGB(TColor color)
 {
     if ((color & clSystemColor) == 0)
         return color;
-    const QPalette pal = QApplication::palette();
+    const QPalette pal = QGuiApplication::palette();
     QColor c;
     switch (color & 0xFF) {
     case 5: // window background

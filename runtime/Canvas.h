@@ -10,7 +10,7 @@ class TCanvas {
 public:
     TCanvas();
     explicit TCanvas(const QFont &font);
-    explicit TCanvas(const QWidget *widget); // the widget's current font; needs brundal::platform
+    explicit TCanvas(const QWidget *widget); // the widget's current font; defined by brundal::dialogs
 
     QFont Font;
 

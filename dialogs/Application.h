@@ -11,7 +11,9 @@
 class TApplication : public QApplication {
     Q_OBJECT
 public:
+    // Installs the desktop's user-interface services for its lifetime.
     TApplication(int &argc, char **argv);
+    ~TApplication() override;
 
     bool notify(QObject *receiver, QEvent *event) override;
 

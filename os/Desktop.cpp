@@ -1,8 +1,7 @@
 #include "Desktop.h"
 
-#include <QGuiApplication>
+#include "UiServices.h"
 
-#include <QApplication>
 #include <atomic>
 
 namespace plat {
@@ -18,8 +17,7 @@ std::atomic<int> gBipDuracao{0};
 void Soa()
 {
     ++gBeeps;
-    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-        QApplication::beep();
+    ui::Servicos().Som();
 }
 } // namespace
 
@@ -75,20 +73,6 @@ TBip LastBip()
 int BeepCount()
 {
     return gBeeps.load();
-}
-
-TCursorEspera::TCursorEspera()
-{
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        fAtivo = true;
-    }
-}
-
-TCursorEspera::~TCursorEspera()
-{
-    if (fAtivo)
-        QGuiApplication::restoreOverrideCursor();
 }
 
 } // namespace plat

@@ -35,16 +35,4 @@ TBeep LastBeep();
 TBip LastBip();
 int BeepCount();
 
-// The wait cursor over the program's windows for a scope (nothing without a GUI).
-class TCursorEspera {
-public:
-    TCursorEspera();
-    ~TCursorEspera();
-    TCursorEspera(const TCursorEspera &) = delete;
-    TCursorEspera &operator=(const TCursorEspera &) = delete;
-
-private:
-    bool fAtivo = false;
-};
-
 } // namespace plat

@@ -4,9 +4,9 @@
 #include "Paths.h"
 #include "SerialDevice.h"
 #include "SerialLock.h"
+#include "UiServices.h"
 
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QStringList>
 
 const QString kErrBadId = QStringLiteral("ie_BadId - Specified comport doesn't exist");
@@ -126,11 +126,9 @@ void TApdComPort::InitPort()
             QStringList ports;
             for (int i = 1; i <= 8; ++i)
                 ports << QStringLiteral("COM%1").arg(i);
-            bool ok = false;
-            const QString item = QInputDialog::getItem(nullptr, QStringLiteral("Porta serial"),
-                                                       QStringLiteral("Escolha a porta:"), ports, 0, false, &ok);
-            if (ok)
-                chosen = item.mid(3).toInt();
+            const int escolhida = ui::Servicos().PerguntaPorta(ports);
+            if (escolhida >= 0 && escolhida < ports.size())
+                chosen = escolhida + 1;
         }
         if (chosen <= 0)
             throw EAbort();
