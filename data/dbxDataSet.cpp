@@ -126,7 +126,8 @@ bool TdbxDataSet::Select(const QString &CodigoSQL, bool FecharSistema, const QSt
     CanceladoUser = false;
     CommandText = TextoConsulta(CodigoSQL);
     // The wait box of one query, closed however the query ends.
-    const std::unique_ptr<ui::TEspera> caixa = fMostraJanela ? ui::Servicos().Espera(Owner(), fMensagemAguardar) : nullptr;
+    const std::unique_ptr<ui::TEspera> caixa =
+        fMostraJanela ? ui::Servicos().Espera(Owner(), fMensagemAguardar) : nullptr;
     GravaLogSQL(LogMsg);
 
     MensagemErro.clear();

@@ -1,5 +1,6 @@
 #include "NumberFormat.h"
 
+#include "Decimal.h"
 #include "Exceptions.h"
 #include "RegionalSettings.h"
 
@@ -12,103 +13,6 @@
 
 namespace plat {
 namespace {
-
-// A value as 0.D1D2D3... x 10^Exponent with no leading or trailing zero digits.
-struct Decimal {
-    bool Negative = false;
-    std::string Digits; // empty for zero
-    int Exponent = 0;
-    bool Special = false; // infinity or NaN
-    QString SpecialText;
-};
-
-Decimal ToDecimal(double value, int precision)
-{
-    Decimal d;
-    if (std::isnan(value)) {
-        d.Special = true;
-        d.SpecialText = QStringLiteral("NAN");
-        return d;
-    }
-    if (std::isinf(value)) {
-        d.Special = true;
-        d.SpecialText = value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-        return d;
-    }
-    d.Negative = std::signbit(value);
-    if (value == 0)
-        return d;
-    // to_chars, never printf: the process locale would put its decimal comma in here.
-    char buf[64];
-    const auto res =
-        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, precision - 1);
-    // buf is "d.ddddde[+-]xx"
-    const std::string_view s(buf, static_cast<size_t>(res.ptr - buf));
-    const auto e = s.find('e');
-    const std::string_view mant = s.substr(0, e);
-    const std::string_view expText = s.substr(e + (s[e + 1] == '+' ? 2 : 1));
-    int exp10 = 0;
-    std::from_chars(expText.data(), expText.data() + expText.size(), exp10);
-    std::string digits;
-    for (char c : mant)
-        if (c != '.')
-            digits += c;
-    while (!digits.empty() && digits.back() == '0')
-        digits.pop_back();
-    d.Digits = digits;
-    d.Exponent = exp10 + 1;
-    if (d.Digits.empty())
-        d.Negative = false;
-    return d;
-}
-
-// Rounds to `decimals` places after the point, half away from zero on the digits.
-void RoundTo(Decimal &d, int decimals)
-{
-    if (d.Digits.empty())
-        return;
-    const int keep = d.Exponent + decimals;
-    if (keep >= static_cast<int>(d.Digits.size()))
-        return;
-    if (keep < 0) {
-        d.Digits.clear();
-        d.Exponent = 0;
-        return;
-    }
-    const bool up = d.Digits[static_cast<size_t>(keep)] >= '5';
-    d.Digits.resize(static_cast<size_t>(keep));
-    if (up) {
-        int i = keep - 1;
-        while (i >= 0 && d.Digits[static_cast<size_t>(i)] == '9') {
-            d.Digits[static_cast<size_t>(i)] = '0';
-            --i;
-        }
-        if (i < 0) {
-            d.Digits.insert(d.Digits.begin(), '1');
-            d.Exponent += 1;
-        } else {
-            d.Digits[static_cast<size_t>(i)] += 1;
-        }
-    }
-    while (!d.Digits.empty() && d.Digits.back() == '0')
-        d.Digits.pop_back();
-    if (d.Digits.empty())
-        d.Exponent = 0;
-}
-
-// Splits into integer digits (no leading zeros, "" for none) and fraction digits.
-void SplitDigits(const Decimal &d, std::string &intPart, std::string &fracPart)
-{
-    intPart.clear();
-    fracPart.clear();
-    const int n = static_cast<int>(d.Digits.size());
-    for (int i = 0; i < std::max(d.Exponent, 0); ++i)
-        intPart += i < n ? d.Digits[static_cast<size_t>(i)] : '0';
-    if (d.Exponent < 0)
-        fracPart.assign(static_cast<size_t>(-d.Exponent), '0');
-    for (int i = std::max(d.Exponent, 0); i < n; ++i)
-        fracPart += d.Digits[static_cast<size_t>(i)];
-}
 
 QString GeneralText(const Decimal &d, int precision)
 {
@@ -332,28 +236,6 @@ QString Render(const Section &s, const Decimal &value, bool withMinus)
 } // namespace
 
 namespace {
-
-// Decimal digits of an amount exactly as held: never through a double, which cannot hold
-// every amount above 2^53 ten-thousandths nor every tie.
-Decimal CurrencyDecimal(Currency value)
-{
-    Decimal d;
-    const std::int64_t v = value.Value;
-    d.Negative = v < 0;
-    // Unsigned, so that the most negative amount has a magnitude too.
-    const std::uint64_t mag = d.Negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-    if (mag == 0) {
-        d.Negative = false;
-        return d;
-    }
-    char buf[24];
-    const auto res = std::to_chars(buf, buf + sizeof buf, mag);
-    d.Digits.assign(buf, res.ptr);
-    d.Exponent = static_cast<int>(d.Digits.size()) - 4;
-    while (d.Digits.back() == '0')
-        d.Digits.pop_back();
-    return d;
-}
 
 QString FormatDecimal(const QString &mask, const Decimal &d)
 {

@@ -6,6 +6,7 @@
 
 #include "DateFormat.h"
 #include "DateTime.h"
+#include "Decimal.h"
 #include "Exceptions.h"
 #include "NumberFormat.h"
 #include "RegionalSettings.h"
@@ -21,103 +22,14 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+using plat::Decimal;
+using plat::TieRule;
+
 // A finite double as the decimal its general text (15 significant digits) shows.
-struct TDecimal {
-    bool negativo = false;
-    std::string inteiro = "0"; // no leading zeros
-    std::string fracao;        // no trailing zeros
-};
-
-void Normaliza(TDecimal &d)
+Decimal Decimal15(double v)
 {
-    const auto i = d.inteiro.find_first_not_of('0');
-    d.inteiro = i == std::string::npos ? "0" : d.inteiro.substr(i);
-    while (!d.fracao.empty() && d.fracao.back() == '0')
-        d.fracao.pop_back();
-    if (d.inteiro == "0" && d.fracao.empty())
-        d.negativo = false;
-}
-
-TDecimal Decimal15(double v)
-{
-    TDecimal d;
-    d.negativo = std::signbit(v);
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
-    const std::string s(buf, r.ptr);
-    const auto e = s.find('e');
-    const std::string mantissa = s.substr(0, 1) + s.substr(2, e - 2);
-    int expoente = 0;
-    const char *inicio = s.data() + e + 1;
-    if (*inicio == '+')
-        ++inicio;
-    std::from_chars(inicio, s.data() + s.size(), expoente);
-    const int antes = expoente + 1; // digits before the point
-    const int n = static_cast<int>(mantissa.size());
-    if (antes <= 0) {
-        d.fracao = std::string(static_cast<std::size_t>(-antes), '0') + mantissa;
-    } else if (antes >= n) {
-        d.inteiro = mantissa + std::string(static_cast<std::size_t>(antes - n), '0');
-    } else {
-        d.inteiro = mantissa.substr(0, static_cast<std::size_t>(antes));
-        d.fracao = mantissa.substr(static_cast<std::size_t>(antes));
-    }
-    Normaliza(d);
-    return d;
-}
-
-double ParaDouble(const TDecimal &d)
-{
-    std::string s = d.inteiro;
-    if (!d.fracao.empty())
-        s += '.' + d.fracao;
-    double v = 0;
-    std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::fixed);
-    return d.negativo ? -v : v;
-}
-
-// One unit up in the last place of a string of digits; the carry may add a digit.
-void SomaUm(std::string &digitos)
-{
-    for (auto i = digitos.size(); i-- > 0;) {
-        if (digitos[i] != '9') {
-            ++digitos[i];
-            return;
-        }
-        digitos[i] = '0';
-    }
-    digitos.insert(digitos.begin(), '1');
-}
-
-enum class TEmpate { Par, LongeDoZero };
-
-// The decimal kept to `casas` places (0 or more); the dropped digits round it by the rule.
-TDecimal Arredondado(TDecimal d, int casas, TEmpate empate)
-{
-    casas = std::max(casas, 0);
-    if (static_cast<int>(d.fracao.size()) <= casas)
-        return d;
-    const std::string mantidos = d.fracao.substr(0, static_cast<std::size_t>(casas));
-    const char decide = d.fracao[static_cast<std::size_t>(casas)];
-    const bool resto = d.fracao.find_first_not_of('0', static_cast<std::size_t>(casas) + 1) != std::string::npos;
-    std::string tudo = d.inteiro + mantidos;
-    bool sobe = decide > '5' || (decide == '5' && resto);
-    if (decide == '5' && !resto)
-        sobe = empate == TEmpate::LongeDoZero || ((tudo.back() - '0') % 2 == 1);
-    if (sobe)
-        SomaUm(tudo);
-    d.inteiro = tudo.substr(0, tudo.size() - mantidos.size());
-    d.fracao = tudo.substr(tudo.size() - mantidos.size());
-    Normaliza(d);
-    return d;
-}
-
-TDecimal Truncado(TDecimal d, int casas)
-{
-    casas = std::max(casas, 0);
-    if (static_cast<int>(d.fracao.size()) > casas)
-        d.fracao.resize(static_cast<std::size_t>(casas));
-    Normaliza(d);
+    Decimal d = plat::ToDecimal(v, 15);
+    d.Negative = d.Negative && !d.Digits.empty();
     return d;
 }
 
@@ -151,27 +63,9 @@ bool TextoAnsi(const QString &t)
 }
 
 // Round a Currency (ten-thousandths) to `casas` decimals.
-Currency ArredondaCurrency(Currency valor, int casas, TEmpate empate)
+Currency ArredondaCurrency(Currency valor, int casas, TieRule empate)
 {
-    if (casas >= 4)
-        return valor;
-    if (casas < -14) // any amount is less than half of such a unit
-        return Currency::FromRaw(0);
-    std::uint64_t unidade = 1;
-    for (int i = casas; i < 4; ++i)
-        unidade *= 10;
-    const bool negativo = valor.Value < 0;
-    const std::uint64_t absoluto =
-        negativo ? static_cast<std::uint64_t>(-(valor.Value + 1)) + 1 : static_cast<std::uint64_t>(valor.Value);
-    std::uint64_t q = absoluto / unidade;
-    const std::uint64_t r = absoluto % unidade;
-    if (2 * r > unidade || (2 * r == unidade && (empate == TEmpate::LongeDoZero || q % 2 == 1)))
-        ++q;
-    const std::uint64_t limite = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    if (q > limite / unidade)
-        throw EConvertError(u"Arredondamento fora do intervalo de Currency"_s);
-    const auto resultado = static_cast<std::int64_t>(q * unidade);
-    return Currency::FromRaw(negativo ? -resultado : resultado);
+    return plat::RoundCurrency(valor, casas, empate);
 }
 
 QString Ansi(QString texto)
@@ -393,7 +287,9 @@ double TmConv::Trunca(double Valor, int Decimais)
     if (Valor == 0 || !std::isfinite(Valor))
         return Valor == 0 ? 0 : Valor;
     // Negative values too are cut on their digits: -0,29 stays -0,29 at two places.
-    return ParaDouble(Truncado(Decimal15(Valor), Decimais));
+    Decimal d = Decimal15(Valor);
+    plat::TruncateTo(d, std::max(Decimais, 0));
+    return plat::ToDouble(d);
 }
 
 double TmConv::Arredonda(double Valor, int Precisao)
@@ -401,19 +297,18 @@ double TmConv::Arredonda(double Valor, int Precisao)
     if (!std::isfinite(Valor))
         return Valor;
     // Only the fraction rounds: at 0 places a half goes to 0, so 1,5 gives 1.
-    TDecimal d = Decimal15(Valor);
+    Decimal d = Decimal15(Valor);
     const int p = std::max(Precisao, 0);
     if (p == 0) {
-        TDecimal fracao = d;
-        fracao.inteiro = "0";
-        fracao = Arredondado(fracao, 0, TEmpate::Par);
-        TDecimal inteiro = d;
-        inteiro.fracao.clear();
-        Normaliza(inteiro);
-        const double i = ParaDouble(inteiro);
-        return fracao.inteiro == "1" ? i + (d.negativo ? -1 : 1) : (i == 0 ? 0.0 : i);
+        std::string inteiro, fracao;
+        plat::SplitDigits(d, inteiro, fracao);
+        Decimal meio = plat::FromParts(false, std::string(), fracao);
+        plat::RoundTo(meio, 0, TieRule::ToEven);
+        const double i = plat::ToDouble(plat::FromParts(d.Negative, inteiro, std::string()));
+        return !meio.Digits.empty() ? i + (d.Negative ? -1 : 1) : (i == 0 ? 0.0 : i);
     }
-    const double r = ParaDouble(Arredondado(d, p, TEmpate::Par));
+    plat::RoundTo(d, p, TieRule::ToEven);
+    const double r = plat::ToDouble(d);
     return r == 0 ? 0.0 : r;
 }
 
@@ -452,22 +347,22 @@ bool TmConv::FloatMenor(double Valor1, double Valor2, int Decimais)
 
 Currency TmConv::ArredondaSimples(Currency Valor)
 {
-    return ArredondaCurrency(Valor, 2, TEmpate::LongeDoZero);
+    return ArredondaCurrency(Valor, 2, TieRule::AwayFromZero);
 }
 
 Currency TmConv::ArredondaSimples(Currency Valor, int CasasDecimais)
 {
-    return ArredondaCurrency(Valor, CasasDecimais, TEmpate::LongeDoZero);
+    return ArredondaCurrency(Valor, CasasDecimais, TieRule::AwayFromZero);
 }
 
 Currency TmConv::ArredondaSimplesQtd(Currency Valor)
 {
-    return ArredondaCurrency(Valor, 3, TEmpate::LongeDoZero);
+    return ArredondaCurrency(Valor, 3, TieRule::AwayFromZero);
 }
 
 Currency TmConv::ArredondaABNTNBR5891(Currency Valor, int CasasDecimais)
 {
-    return ArredondaCurrency(Valor, CasasDecimais, TEmpate::Par);
+    return ArredondaCurrency(Valor, CasasDecimais, TieRule::ToEven);
 }
 
 Currency TmConv::ArredondaBancario(Currency Valor, int CasasDecimais)
@@ -480,28 +375,26 @@ double TmConv::ArredondaAritmetica(double AValorEntrada, int AQtdeCasas, bool Ar
     if (!std::isfinite(AValorEntrada))
         return AValorEntrada;
     const int casas = std::clamp(AQtdeCasas, 0, 15);
-    // The digits of the value cut at ten places: D holds the kept ones, the deciding one
-    // and what follows.
-    const TDecimal t = Truncado(Decimal15(AValorEntrada), 10);
-    std::string d = t.fracao;
-    d.resize(static_cast<std::size_t>(casas) + 11, '0');
-    TDecimal r = t;
-    r.fracao = d.substr(0, static_cast<std::size_t>(casas));
+    // The digits of the value cut at ten places, then at the kept ones; the deciding
+    // digit, the one before it and what follows decide.
+    Decimal t = Decimal15(AValorEntrada);
+    plat::TruncateTo(t, 10);
+    Decimal r = t;
+    plat::TruncateTo(r, casas);
     if (ArredondarValor) {
-        const char x = d[static_cast<std::size_t>(casas)];
+        const char x = plat::DigitAt(t, casas + 1);
         // The kept digit that decides a 5; with no places kept it is the units digit.
-        const char k = casas > 0 ? d[static_cast<std::size_t>(casas) - 1] : t.inteiro.back();
-        const bool depois = d.find_first_not_of('0', static_cast<std::size_t>(casas) + 1) != std::string::npos;
+        const char k = plat::DigitAt(t, casas);
+        bool depois = false;
+        for (int p = casas + 2; p <= 10 && !depois; ++p)
+            depois = plat::DigitAt(t, p) != '0';
         const bool sobe = x > '5' || (x == '5' && ((k - '0') % 2 == 1 || k == '0' || depois));
         if (sobe) {
-            std::string tudo = r.inteiro + r.fracao;
-            SomaUm(tudo);
-            r.inteiro = tudo.substr(0, tudo.size() - r.fracao.size());
-            r.fracao = tudo.substr(tudo.size() - r.fracao.size());
+            r.Negative = t.Negative;
+            plat::AddUnit(r, casas);
         }
     }
-    Normaliza(r);
-    const double v = ParaDouble(r);
+    const double v = plat::ToDouble(r);
     return v == 0 ? 0.0 : v;
 }
 

@@ -2,7 +2,6 @@
 
 #include "System.h"
 
-
 QString TmRot::IfThen(bool Condicao, const QString &RTrue, const QString &RFalse)
 {
     return Condicao ? RTrue : RFalse;
