@@ -28,17 +28,19 @@
 #include <QSpinBox>
 #include <QTimer>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
-const QString kDesignCaption = QStringLiteral("Kestrova Configurador de Balança");
-const QString kAutomatico = QStringLiteral("Automático (timer)");
-const QString kPararTimer = QStringLiteral("Parar o timer");
+const QString kDesignCaption = u"Kestrova Configurador de Balança"_s;
+const QString kAutomatico = u"Automático (timer)"_s;
+const QString kPararTimer = u"Parar o timer"_s;
 
 // The design's fonts, with look-alikes where they are not installed.
 QFont UiFont(int pixelSize, bool bold = false)
 {
     QFont f;
-    f.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    f.setFamilies({u"Segoe UI"_s, u"Liberation Sans"_s, u"DejaVu Sans"_s});
     f.setPixelSize(pixelSize);
     f.setBold(bold);
     return f;
@@ -47,8 +49,7 @@ QFont UiFont(int pixelSize, bool bold = false)
 QFont FixedFont(int pixelSize)
 {
     QFont f;
-    f.setFamilies(
-        {QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
+    f.setFamilies({u"Courier New"_s, u"Liberation Mono"_s, u"DejaVu Sans Mono"_s});
     f.setStyleHint(QFont::TypeWriter);
     f.setFixedPitch(true);
     f.setPixelSize(pixelSize);
@@ -78,7 +79,7 @@ int InteiroDaLista(const TACombo *lista, const QString &texto)
     try {
         return plat::StrToInt(texto);
     } catch (const EConvertError &e) {
-        throw EConvertError(lista->EditLabel()->Caption() + QStringLiteral(": ") + e.Message());
+        throw EConvertError(lista->EditLabel()->Caption() + u": "_s + e.Message());
     }
 }
 
@@ -123,7 +124,7 @@ TConfiguradorForm::TConfiguradorForm(QWidget *parent, ComPortFactory factory, co
 {
     if (!fFactory)
         fFactory = [] { return std::make_unique<TApdComPort>(); };
-    setObjectName(QStringLiteral("ConfiguradorForm"));
+    setObjectName(u"ConfiguradorForm"_s);
     // Single border, system menu and minimise box: the size is fixed.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -143,70 +144,70 @@ void TConfiguradorForm::CriarControles()
     MemoLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     GroupBox1 = Make<QGroupBox>(this, "GroupBox1", 8, 8, 500, 182);
-    GroupBox1->setTitle(QStringLiteral("Conexão"));
-    cbPort = Combo(GroupBox1, "cbPort", QStringLiteral("Porta"), 73, 21);
-    cbBaudRate = Combo(GroupBox1, "cbBaudRate", QStringLiteral("Velocidade"), 73, 50);
-    cbDataBits = Combo(GroupBox1, "cbDataBits", QStringLiteral("Data bits"), 73, 79);
-    cbParity = Combo(GroupBox1, "cbParity", QStringLiteral("Paridade"), 73, 109);
-    cbStopBits = Combo(GroupBox1, "cbStopBits", QStringLiteral("Stop bits"), 73, 138);
-    btCarregarConfig = Button(GroupBox1, "btCarregarConfig", QStringLiteral("Carregar Config..."), 341, 20, 144, 25);
-    btnConnect = Button(GroupBox1, "btnConnect", QStringLiteral("Abrir COM"), 341, 111, 145, 25);
-    btFechar = Button(GroupBox1, "btFechar", QStringLiteral("Fechar COM"), 341, 142, 145, 25);
-    btProcurar = Button(GroupBox1, "btProcurar", QStringLiteral("Procurar Balança..."), 341, 51, 145, 25);
+    GroupBox1->setTitle(u"Conexão"_s);
+    cbPort = Combo(GroupBox1, "cbPort", u"Porta"_s, 73, 21);
+    cbBaudRate = Combo(GroupBox1, "cbBaudRate", u"Velocidade"_s, 73, 50);
+    cbDataBits = Combo(GroupBox1, "cbDataBits", u"Data bits"_s, 73, 79);
+    cbParity = Combo(GroupBox1, "cbParity", u"Paridade"_s, 73, 109);
+    cbStopBits = Combo(GroupBox1, "cbStopBits", u"Stop bits"_s, 73, 138);
+    btCarregarConfig = Button(GroupBox1, "btCarregarConfig", u"Carregar Config..."_s, 341, 20, 144, 25);
+    btnConnect = Button(GroupBox1, "btnConnect", u"Abrir COM"_s, 341, 111, 145, 25);
+    btFechar = Button(GroupBox1, "btFechar", u"Fechar COM"_s, 341, 142, 145, 25);
+    btProcurar = Button(GroupBox1, "btProcurar", u"Procurar Balança..."_s, 341, 51, 145, 25);
 
     GroupBox2 = Make<QGroupBox>(this, "GroupBox2", 8, 196, 500, 127);
-    GroupBox2->setTitle(QStringLiteral("Comandos"));
-    cbComando = Combo(GroupBox2, "cbComando", QStringLiteral("Comando"), 73, 25);
-    for (const QString &c : {QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("W"), QStringLiteral("6")})
+    GroupBox2->setTitle(u"Comandos"_s);
+    cbComando = Combo(GroupBox2, "cbComando", u"Comando"_s, 73, 25);
+    for (const QString &c : {u"5"_s, u"4"_s, u"W"_s, u"6"_s})
         cbComando->Add(c, c);
     Label1 = Make<QLabel>(GroupBox2, "Label1", 34, 60, 32, 15);
-    Label1->setText(QStringLiteral("Delay"));
+    Label1->setText(u"Delay"_s);
     edDelay = Make<QSpinBox>(GroupBox2, "edDelay", 73, 56, 92, 24);
     edDelay->setRange(50, 1000);
     edDelay->setSingleStep(50);
     edDelay->setValue(250);
-    edZerar = Edit(GroupBox2, "edZerar", QStringLiteral("Cmd Zerar"), 73, 87, 92);
+    edZerar = Edit(GroupBox2, "edZerar", u"Cmd Zerar"_s, 73, 87, 92);
     edZerar->SetCharCase(ecNormal);
-    edZerar->SetText(QStringLiteral("Z"));
-    btEnviar = Button(GroupBox2, "btEnviar", QStringLiteral("Obter Peso"), 176, 25, 145, 25);
+    edZerar->SetText(u"Z"_s);
+    btEnviar = Button(GroupBox2, "btEnviar", u"Obter Peso"_s, 176, 25, 145, 25);
     btAutomatico = Button(GroupBox2, "btAutomatico", kAutomatico, 176, 56, 145, 25);
-    btZerar = Button(GroupBox2, "btZerar", QStringLiteral("Zerar balança"), 176, 87, 145, 25);
-    btZelp = Button(GroupBox2, "btZelp", QStringLiteral("Help Cmd Zerar"), 327, 87, 106, 25);
+    btZerar = Button(GroupBox2, "btZerar", u"Zerar balança"_s, 176, 87, 145, 25);
+    btZelp = Button(GroupBox2, "btZelp", u"Help Cmd Zerar"_s, 327, 87, 106, 25);
     lbPesoLido = Make<QLabel>(GroupBox2, "lbPesoLido", 340, 21, 145, 30);
     lbPesoLido->setAlignment(Qt::AlignCenter);
     lbPesoLido->setFont(UiFont(21, true));
-    lbPesoLido->setText(QStringLiteral("---,---"));
+    lbPesoLido->setText(u"---,---"_s);
 
     GroupBox3 = Make<QGroupBox>(this, "GroupBox3", 8, 326, 768, 250);
-    GroupBox3->setTitle(QStringLiteral("Modo Configuração"));
-    btModoDebug = Button(GroupBox3, "btModoDebug", QStringLiteral("Leitura Modo Bruto"), 13, 24, 145, 25);
+    GroupBox3->setTitle(u"Modo Configuração"_s);
+    btModoDebug = Button(GroupBox3, "btModoDebug", u"Leitura Modo Bruto"_s, 13, 24, 145, 25);
     cbDinamico = Make<QCheckBox>(GroupBox3, "cbDinamico", 176, 28, 481, 17);
-    cbDinamico->setText(QStringLiteral("Tamanho dinâmico. O tamanho do texto muda conforme o peso da balança"));
+    cbDinamico->setText(u"Tamanho dinâmico. O tamanho do texto muda conforme o peso da balança"_s);
     MemoBruto = Make<QPlainTextEdit>(GroupBox3, "MemoBruto", 13, 56, 740, 78);
     MemoBruto->setReadOnly(true);
     MemoBruto->setLineWrapMode(QPlainTextEdit::NoWrap);
     MemoBruto->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MemoBruto->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     MemoBruto->setFont(FixedFont(13));
-    edInicial = Edit(GroupBox3, "edInicial", QStringLiteral("Posição inicial"), 95, 142, 42);
-    edFinal = Edit(GroupBox3, "edFinal", QStringLiteral("Posição final"), 233, 142, 42);
+    edInicial = Edit(GroupBox3, "edInicial", u"Posição inicial"_s, 95, 142, 42);
+    edFinal = Edit(GroupBox3, "edFinal", u"Posição final"_s, 233, 142, 42);
     for (TAEdit *e : {edInicial, edFinal}) {
         e->SetInputType(itNumeros);
         e->SetMaxSize(2);
     }
     cbDuasCasas = Make<QCheckBox>(GroupBox3, "cbDuasCasas", 289, 145, 144, 17);
-    cbDuasCasas->setText(QStringLiteral("Duas casas decimais"));
-    btSeparar = Button(GroupBox3, "btSeparar", QStringLiteral("Separar Texto"), 433, 142, 145, 25);
-    btConfig = Button(GroupBox3, "btConfig", QStringLiteral("Salvar Config"), 608, 142, 145, 25);
-    btSugerir = Button(GroupBox3, "btSugerir", QStringLiteral("Sugerir Posições"), 433, 173, 145, 25);
+    cbDuasCasas->setText(u"Duas casas decimais"_s);
+    btSeparar = Button(GroupBox3, "btSeparar", u"Separar Texto"_s, 433, 142, 145, 25);
+    btConfig = Button(GroupBox3, "btConfig", u"Salvar Config"_s, 608, 142, 145, 25);
+    btSugerir = Button(GroupBox3, "btSugerir", u"Sugerir Posições"_s, 433, 173, 145, 25);
     cbHexadecimal = Make<QCheckBox>(GroupBox3, "cbHexadecimal", 608, 177, 150, 17);
-    cbHexadecimal->setText(QStringLiteral("Ver em hexadecimal"));
+    cbHexadecimal->setText(u"Ver em hexadecimal"_s);
     lbFamilia = Make<QLabel>(GroupBox3, "lbFamilia", 13, 204, 740, 38);
     lbFamilia->setWordWrap(true);
     lbFamilia->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     ComPortTimer = new QTimer(this);
-    ComPortTimer->setObjectName(QStringLiteral("ComPortTimer"));
+    ComPortTimer->setObjectName(u"ComPortTimer"_s);
     ComPortTimer->setInterval(600);
 
     for (QPushButton *b :
@@ -235,31 +236,27 @@ void TConfiguradorForm::CriarControles()
 
 void TConfiguradorForm::FormCreate()
 {
-    setWindowTitle(kDesignCaption + QStringLiteral(" - ") + mFile::GetVersaoArquivo3Niveis(plat::ExecutableFilePath()));
+    setWindowTitle(kDesignCaption + u" - "_s + mFile::GetVersaoArquivo3Niveis(plat::ExecutableFilePath()));
     fTextoAcumulado.clear();
     fSerialBalanca = fFactory();
     // The memos start empty: the design's placeholder texts, laid out only to be cleared
     // here, are not set at all.
 
-    cbPort->addItems({QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("COM4"),
-                      QStringLiteral("COM5"), QStringLiteral("COM6"), QStringLiteral("COM7"), QStringLiteral("COM8")});
+    cbPort->addItems({u"COM1"_s, u"COM2"_s, u"COM3"_s, u"COM4"_s, u"COM5"_s, u"COM6"_s, u"COM7"_s, u"COM8"_s});
     cbPort->SetItemIndex(0);
-    cbBaudRate->addItems({QStringLiteral("1200"), QStringLiteral("2400"), QStringLiteral("4800"),
-                          QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("38400"),
-                          QStringLiteral("57600"), QStringLiteral("115200")});
+    cbBaudRate->addItems({u"1200"_s, u"2400"_s, u"4800"_s, u"9600"_s, u"19200"_s, u"38400"_s, u"57600"_s, u"115200"_s});
     cbBaudRate->SetItemIndex(3);
-    cbParity->addItems({QStringLiteral("None"), QStringLiteral("Odd"), QStringLiteral("Even"), QStringLiteral("Mark"),
-                        QStringLiteral("Space")});
+    cbParity->addItems({u"None"_s, u"Odd"_s, u"Even"_s, u"Mark"_s, u"Space"_s});
     cbParity->SetItemIndex(0);
-    cbStopBits->addItems({QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("2")});
+    cbStopBits->addItems({u"1"_s, u"1.5"_s, u"2"_s});
     cbStopBits->SetItemIndex(0);
-    cbDataBits->addItems({QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")});
+    cbDataBits->addItems({u"5"_s, u"6"_s, u"7"_s, u"8"_s});
     cbDataBits->SetItemIndex(3);
     cbComando->SetItemIndex(0);
 
     // Beside the program, unless it was installed where the user may not write.
     if (fArquivoConfig.isEmpty())
-        fArquivoConfig = plat::ProgramSettingsFolder(QStringLiteral("Brundal")) + QStringLiteral("Brundal.vqd");
+        fArquivoConfig = plat::ProgramSettingsFolder(u"Brundal"_s) + u"Brundal.vqd"_s;
     try {
         CarregarConfigPropria();
     } catch (...) {
@@ -282,7 +279,7 @@ TComPort &TConfiguradorForm::Porta()
 std::shared_ptr<TComPort> TConfiguradorForm::PortaCompartilhada()
 {
     if (!fSerialBalanca)
-        throw EComPortError(QStringLiteral("A porta serial não está disponível: a janela foi fechada."));
+        throw EComPortError(u"A porta serial não está disponível: a janela foi fechada."_s);
     return fSerialBalanca;
 }
 
@@ -292,7 +289,7 @@ bool TConfiguradorForm::RecusaSeOcupado()
         return false;
     // No box: a modal window here would hold the running exchange until it is closed.
     QApplication::beep();
-    AddLog(QStringLiteral("Aguarde: leitura em andamento."));
+    AddLog(u"Aguarde: leitura em andamento."_s);
     return true;
 }
 
@@ -306,8 +303,7 @@ void TConfiguradorForm::AplicarConfigPorta()
     port.SetStopBits(stop == QLatin1String("1.5") ? StopBits1_5 : InteiroDaLista(cbStopBits, stop));
     port.SetDataBits(InteiroDaLista(cbDataBits, cbDataBits->Text()));
     const auto parity = leitura::ParidadePorTexto(cbParity->Text());
-    mDlg::InformaAbort(!parity, QStringLiteral("Nenhuma paridade selecionada.\rEscolha a paridade em \"Paridade\"."),
-                       cbParity);
+    mDlg::InformaAbort(!parity, u"Nenhuma paridade selecionada.\rEscolha a paridade em \"Paridade\"."_s, cbParity);
     port.SetParity(*parity);
 }
 
@@ -324,8 +320,8 @@ bool TConfiguradorForm::AbrirPorta()
 unsigned char TConfiguradorForm::ComandoPeso()
 {
     const auto byte = leitura::ComandoPeso(cbComando->Text());
-    mDlg::InformaAbort(
-        !byte, QStringLiteral("Nenhum comando de pesagem selecionado.\rEscolha o comando em \"Comando\"."), cbComando);
+    mDlg::InformaAbort(!byte, u"Nenhum comando de pesagem selecionado.\rEscolha o comando em \"Comando\"."_s,
+                       cbComando);
     return *byte;
 }
 
@@ -360,7 +356,7 @@ void TConfiguradorForm::btnConnectClick()
     AplicarConfigPorta();
     if (AbrirPorta()) {
         MemoLog->clear();
-        AddLog(QStringLiteral("Conectado à porta ") + cbPort->Text());
+        AddLog(u"Conectado à porta "_s + cbPort->Text());
         EstadoConectado();
     }
     fLeituraBruta = false;
@@ -375,7 +371,7 @@ void TConfiguradorForm::btFecharClick()
     if (fSerialBalanca && fSerialBalanca->Open())
         fSerialBalanca->DonePort();
     EstadoFechado();
-    AddLog(QStringLiteral("Porta fechada"));
+    AddLog(u"Porta fechada"_s);
 }
 
 void TConfiguradorForm::EstadoConectado()
@@ -404,7 +400,7 @@ void TConfiguradorForm::btEnviarClick()
 {
     if (RecusaSeOcupado())
         return;
-    AddLog(QStringLiteral("Solicitado leitura"));
+    AddLog(u"Solicitado leitura"_s);
     fRecebida = SolicitarLeitura();
     const QString resposta = mStr::Trim(fRecebida);
     if (resposta.isEmpty())
@@ -417,7 +413,7 @@ void TConfiguradorForm::btEnviarClick()
     if (cbDinamico->isChecked()) {
         const QString t = leitura::TextoDinamico(resposta, cbDuasCasas->isChecked());
         lbPesoLido->setText(leitura::FormataPeso(leitura::ConvertePeso(t)));
-        AddLog(t + QStringLiteral(" -> ") + lbPesoLido->text());
+        AddLog(t + u" -> "_s + lbPesoLido->text());
         fTextoAcumulado.clear();
     } else if (leitura::PosicoesValidas(edInicial->GetInteger(), edFinal->GetInteger())) {
         LerPesoPosicao(resposta);
@@ -435,7 +431,7 @@ void TConfiguradorForm::LerPesoPosicao(const QString &resposta)
     if (v.Value < 0)
         return;
     const QString f = leitura::SepararTexto(resposta, ini, fin);
-    AddLog(f + QStringLiteral(" -> ") + leitura::FormataPeso(v));
+    AddLog(f + u" -> "_s + leitura::FormataPeso(v));
     lbPesoLido->setText(leitura::FormataPeso(v));
     fTextoAcumulado.clear();
 }
@@ -539,16 +535,16 @@ void TConfiguradorForm::btProcurarClick()
         if (const int i = lista->findText(texto); i >= 0)
             lista->SetItemIndex(i);
     };
-    escolhe(cbPort, QStringLiteral("COM%1").arg(achada->porta));
+    escolhe(cbPort, u"COM%1"_s.arg(achada->porta));
     escolhe(cbBaudRate, QString::number(achada->baud));
     escolhe(cbDataBits, QString::number(achada->bitsDados));
     cbParity->SetItemIndex(achada->paridade);
-    escolhe(cbStopBits, QStringLiteral("1"));
+    escolhe(cbStopBits, u"1"_s);
     if (achada->comando == QByteArray(1, 0x05))
-        escolhe(cbComando, QStringLiteral("5"));
+        escolhe(cbComando, u"5"_s);
     else if (!achada->comando.isEmpty())
         escolhe(cbComando, QString::fromLatin1(achada->comando));
-    AddLog(QStringLiteral("Balança encontrada: ") + achada->Descricao());
+    AddLog(u"Balança encontrada: "_s + achada->Descricao());
 }
 
 void TConfiguradorForm::btSugerirClick()
@@ -556,7 +552,7 @@ void TConfiguradorForm::btSugerirClick()
     const auto sugestao = analise::Sugere(fRespostaBruta);
     const QString familia = analise::Descreve(balanca::Reconhece(fRespostaBruta));
     if (!sugestao) {
-        lbFamilia->setText(familia + QStringLiteral("\nA resposta não tem dígitos: não há campo a sugerir."));
+        lbFamilia->setText(familia + u"\nA resposta não tem dígitos: não há campo a sugerir."_s);
         return;
     }
     if (cbDinamico->isChecked())
@@ -565,7 +561,7 @@ void TConfiguradorForm::btSugerirClick()
     edFinal->SetText(QString::number(sugestao->final));
     cbDuasCasas->setChecked(sugestao->duasCasas);
     lbFamilia->setText(familia + QLatin1Char('\n') + analise::DescreveSugestao(*sugestao) +
-                       QStringLiteral(" Confirme com \"Separar Texto\"."));
+                       u" Confirme com \"Separar Texto\"."_s);
     btSeparar->setFocus(Qt::OtherFocusReason);
 }
 
@@ -596,25 +592,25 @@ void TConfiguradorForm::btSepararClick()
     // The hex view shows bytes; the positions count on the text lines behind it.
     const QString bruto = cbHexadecimal->isChecked() ? fLinhasBrutas.join(QLatin1Char('\n')) : MemoBruto->toPlainText();
     if (bruto.isEmpty()) {
-        mDlg::Erro(QStringLiteral("Você deve fazer a leitura de modo bruto para poder separar o peso"), true);
+        mDlg::Erro(u"Você deve fazer a leitura de modo bruto para poder separar o peso"_s, true);
         return;
     }
     const QString linha = bruto.section(QLatin1Char('\n'), 0, 0);
     const int ini = edInicial->GetInteger();
     const int fin = edFinal->GetInteger();
     if (ini <= 0 || fin <= 0 || fin < ini) {
-        mDlg::Erro(QStringLiteral("Você deve definir a posição inicial e final corretamente onde está o peso"), true);
+        mDlg::Erro(u"Você deve definir a posição inicial e final corretamente onde está o peso"_s, true);
         return;
     }
     if (const auto aviso = analise::AvisoCampoMovel(fRespostaAnterior, fRespostaBruta, ini, fin))
-        mDlg::Alerta(QStringLiteral("O campo do peso muda de lugar"), *aviso, QString());
+        mDlg::Alerta(u"O campo do peso muda de lugar"_s, *aviso, QString());
     cbDuasCasas->setEnabled(true);
     // The line as shown: the suggestion, the rulers and the warning count on it too.
     const QString campo = leitura::CortaLinha(linha, ini, fin);
     if (cbDuasCasas->isChecked() && (campo.contains(QLatin1Char(',')) || campo.contains(QLatin1Char('.')))) {
-        mDlg::Alerta(QStringLiteral("Você ativou 2 casas decimais, porém foi encontrado ponto ou vírgula no texto.\r"
-                                    "Duas casas é usada somente quando não há divisor de decimais\r"
-                                    "O parâmetro foi desativado"),
+        mDlg::Alerta(u"Você ativou 2 casas decimais, porém foi encontrado ponto ou vírgula no texto.\r"
+                     "Duas casas é usada somente quando não há divisor de decimais\r"
+                     "O parâmetro foi desativado"_s,
                      true);
         cbDuasCasas->setChecked(false);
         cbDuasCasas->setEnabled(false);
@@ -622,16 +618,15 @@ void TConfiguradorForm::btSepararClick()
     const Currency v = leitura::PesoDaLinha(linha, cbDuasCasas->isChecked(), ini, fin);
     const QString f = leitura::CortaLinha(linha, ini, fin);
     if (v.Value == 0) {
-        mDlg::Alerta(QStringLiteral("Peso lido zero"),
-                     QStringLiteral("Coloque um produto na balança ou modifique a posição inicial e final\r"
-                                    "Texto separado: *") +
-                         f + QStringLiteral("*"),
+        mDlg::Alerta(u"Peso lido zero"_s,
+                     u"Coloque um produto na balança ou modifique a posição inicial e final\r"
+                     "Texto separado: *"_s +
+                         f + u"*"_s,
                      QString());
         return;
     }
-    const bool correto = mDlg::Confirma(QStringLiteral("O texto separado: *") + f +
-                                        QStringLiteral("*\rO peso separado no texto é de: ") + leitura::FormataPeso(v) +
-                                        QStringLiteral("\rEstá correto?"));
+    const bool correto = mDlg::Confirma(u"O texto separado: *"_s + f + u"*\rO peso separado no texto é de: "_s +
+                                        leitura::FormataPeso(v) + u"\rEstá correto?"_s);
     btConfig->setEnabled(correto);
     if (!correto)
         edInicial->setFocus(Qt::OtherFocusReason);
@@ -643,18 +638,17 @@ void TConfiguradorForm::btZerarClick()
         return;
     QString t = edZerar->TrimText();
     if (t.isEmpty()) {
-        edZerar->SetText(QStringLiteral("Z"));
-        t = QStringLiteral("Z");
+        edZerar->SetText(u"Z"_s);
+        t = u"Z"_s;
     }
     const QString digitado = edZerar->TrimText();
-    t = mStr::Replace(t, QStringLiteral("'"), QString());
+    t = mStr::Replace(t, u"'"_s, QString());
     QList<qint64> acima255;
     t = zerar::TratarCaracteresEspeciais(t, &acima255);
     // A code no byte can carry is refused rather than sent as a byte the user did not write.
     mDlg::InformaAbort(!acima255.isEmpty(),
-                       QStringLiteral("O código (%1) do comando de zerar passa de 255 e não pode ser enviado.\r"
-                                      "Use códigos de 0 a 255 entre parênteses.")
-                           .arg(acima255.value(0)),
+                       u"O código (%1) do comando de zerar passa de 255 e não pode ser enviado.\r"
+                       "Use códigos de 0 a 255 entre parênteses."_s.arg(acima255.value(0)),
                        edZerar);
     const std::shared_ptr<TComPort> port = PortaCompartilhada();
     const TTroca troca(fTrocaEmAndamento);
@@ -663,10 +657,10 @@ void TConfiguradorForm::btZerarClick()
         return;
     if (t.size() == 1) {
         port->PutChar(static_cast<char>(t[0].unicode() & 0xFF));
-        AddLog(QStringLiteral("Enviado comando ") + t);
+        AddLog(u"Enviado comando "_s + t);
     } else {
         port->PutString(plat::StringToAnsi(t));
-        AddLog(QStringLiteral("Enviado comando ") + digitado);
+        AddLog(u"Enviado comando "_s + digitado);
     }
 }
 
@@ -677,8 +671,8 @@ void TConfiguradorForm::btZelpClick()
 
 namespace {
 
-const QString kHardware = QStringLiteral("c:\\Pelmora\\config\\Hardware.vqd");
-const QString kSelfCheckout = QStringLiteral("c:\\Pelmora\\config\\SelfCheckout.vqd");
+const QString kHardware = u"c:\\Pelmora\\config\\Hardware.vqd"_s;
+const QString kSelfCheckout = u"c:\\Pelmora\\config\\SelfCheckout.vqd"_s;
 
 void SelecionaPosicao(TACombo *lista, int posicao)
 {
@@ -712,15 +706,15 @@ void TConfiguradorForm::CarregarConfigPropria()
     if (!Existe(fArquivoConfig))
         return;
     TmConfig doc(fArquivoConfig, true, true);
-    SelecionaPosicao(cbPort, doc.ReadIntegerConfig(QStringLiteral("Porta"), 0));
-    SelecionaPosicao(cbBaudRate, doc.ReadIntegerConfig(QStringLiteral("Velocidade"), 3));
-    SelecionaPosicao(cbParity, doc.ReadIntegerConfig(QStringLiteral("Paridade"), 0));
-    SelecionaPosicao(cbStopBits, doc.ReadIntegerConfig(QStringLiteral("Stopbits"), 0));
-    SelecionaPosicao(cbDataBits, doc.ReadIntegerConfig(QStringLiteral("Databits"), 3));
-    SelecionaPosicao(cbComando, doc.ReadIntegerConfig(QStringLiteral("Comando"), 0));
-    cbDuasCasas->setChecked(doc.ReadBoolConfig(QStringLiteral("DuasCasas"), false));
-    const int inicial = doc.ReadIntegerConfig(QStringLiteral("Inicial"), 0);
-    const int final = doc.ReadIntegerConfig(QStringLiteral("Final"), 0);
+    SelecionaPosicao(cbPort, doc.ReadIntegerConfig(u"Porta"_s, 0));
+    SelecionaPosicao(cbBaudRate, doc.ReadIntegerConfig(u"Velocidade"_s, 3));
+    SelecionaPosicao(cbParity, doc.ReadIntegerConfig(u"Paridade"_s, 0));
+    SelecionaPosicao(cbStopBits, doc.ReadIntegerConfig(u"Stopbits"_s, 0));
+    SelecionaPosicao(cbDataBits, doc.ReadIntegerConfig(u"Databits"_s, 3));
+    SelecionaPosicao(cbComando, doc.ReadIntegerConfig(u"Comando"_s, 0));
+    cbDuasCasas->setChecked(doc.ReadBoolConfig(u"DuasCasas"_s, false));
+    const int inicial = doc.ReadIntegerConfig(u"Inicial"_s, 0);
+    const int final = doc.ReadIntegerConfig(u"Final"_s, 0);
     if (leitura::PosicoesValidas(inicial, final)) {
         edInicial->SetText(QString::number(inicial));
         edFinal->SetText(QString::number(final));
@@ -731,97 +725,93 @@ void TConfiguradorForm::CarregarConfigPropria()
 void TConfiguradorForm::SalvarConfigPropria()
 {
     TmConfig doc(fArquivoConfig, true, true);
-    doc.WriteIntegerConfig(QStringLiteral("Porta"), cbPort->ItemIndex());
-    doc.WriteIntegerConfig(QStringLiteral("Velocidade"), cbBaudRate->ItemIndex());
-    doc.WriteIntegerConfig(QStringLiteral("Paridade"), cbParity->ItemIndex());
-    doc.WriteIntegerConfig(QStringLiteral("Stopbits"), cbStopBits->ItemIndex());
-    doc.WriteIntegerConfig(QStringLiteral("Databits"), cbDataBits->ItemIndex());
-    doc.WriteIntegerConfig(QStringLiteral("Comando"), cbComando->ItemIndex());
-    doc.WriteBoolConfig(QStringLiteral("DuasCasas"), cbDuasCasas->isChecked());
-    doc.WriteIntegerConfig(QStringLiteral("Inicial"), edInicial->GetInteger());
-    doc.WriteIntegerConfig(QStringLiteral("Final"), edFinal->GetInteger());
+    doc.WriteIntegerConfig(u"Porta"_s, cbPort->ItemIndex());
+    doc.WriteIntegerConfig(u"Velocidade"_s, cbBaudRate->ItemIndex());
+    doc.WriteIntegerConfig(u"Paridade"_s, cbParity->ItemIndex());
+    doc.WriteIntegerConfig(u"Stopbits"_s, cbStopBits->ItemIndex());
+    doc.WriteIntegerConfig(u"Databits"_s, cbDataBits->ItemIndex());
+    doc.WriteIntegerConfig(u"Comando"_s, cbComando->ItemIndex());
+    doc.WriteBoolConfig(u"DuasCasas"_s, cbDuasCasas->isChecked());
+    doc.WriteIntegerConfig(u"Inicial"_s, edInicial->GetInteger());
+    doc.WriteIntegerConfig(u"Final"_s, edFinal->GetInteger());
 }
 
 void TConfiguradorForm::btCarregarConfigClick()
 {
     const int escolha =
-        mDlg::Show({QStringLiteral("Hardware"), QStringLiteral("Selfcheckout"), QStringLiteral("Cancelar")},
-                   QStringLiteral("Carregar as configurações de qual arquivo?"), 1, QStringLiteral("Confirmação"),
-                   mtConfirmation, 0, 0, true);
+        mDlg::Show({u"Hardware"_s, u"Selfcheckout"_s, u"Cancelar"_s}, u"Carregar as configurações de qual arquivo?"_s,
+                   1, u"Confirmação"_s, mtConfirmation, 0, 0, true);
     if (escolha != 1 && escolha != 2)
         return;
     const QString arquivo = escolha == 1 ? kHardware : kSelfCheckout;
-    const QString secao = escolha == 1 ? QStringLiteral("Balanca") : QStringLiteral("BalancaConferencia");
+    const QString secao = escolha == 1 ? u"Balanca"_s : u"BalancaConferencia"_s;
     {
         TmConfig doc(arquivo, true, true);
-        const int porta = doc.ReadInteger(secao, QStringLiteral("PortaCOM"), 1);
+        const int porta = doc.ReadInteger(secao, u"PortaCOM"_s, 1);
         if (porta >= 1 && porta <= 8)
             cbPort->SetItemIndex(porta - 1);
-        SelecionaTexto(cbBaudRate, doc.ReadString(secao, QStringLiteral("Velocidade"), QStringLiteral("9600")),
-                       Qt::CaseInsensitive);
-        const QString paridade = doc.ReadString(secao, QStringLiteral("Paridade"), QStringLiteral("N"));
+        SelecionaTexto(cbBaudRate, doc.ReadString(secao, u"Velocidade"_s, u"9600"_s), Qt::CaseInsensitive);
+        const QString paridade = doc.ReadString(secao, u"Paridade"_s, u"N"_s);
         if (!paridade.isEmpty()) {
-            static const QString letras = QStringLiteral("NOEMS");
+            static const QString letras = u"NOEMS"_s;
             const qsizetype i = letras.indexOf(paridade[0]);
             if (i >= 0)
                 cbParity->SetItemIndex(static_cast<int>(i));
         }
-        const QString stop = doc.ReadString(secao, QStringLiteral("StopBits"), QStringLiteral("1"));
+        const QString stop = doc.ReadString(secao, u"StopBits"_s, u"1"_s);
         if (stop == QLatin1String("1"))
             cbStopBits->SetItemIndex(0);
         else if (stop == QLatin1String("2"))
             cbStopBits->SetItemIndex(2);
-        SelecionaTexto(cbDataBits, doc.ReadString(secao, QStringLiteral("DataBits"), QStringLiteral("8")),
-                       Qt::CaseSensitive);
-        const QString comando = doc.ReadString(secao, QStringLiteral("ComandoPesar"), QString());
+        SelecionaTexto(cbDataBits, doc.ReadString(secao, u"DataBits"_s, u"8"_s), Qt::CaseSensitive);
+        const QString comando = doc.ReadString(secao, u"ComandoPesar"_s, QString());
         cbComando->SetItemIndex(cbComando->Items().indexOf(comando));
-        cbDuasCasas->setChecked(doc.ReadBool(secao, QStringLiteral("DuasCasas"), false));
-        edInicial->SetText(doc.ReadString(secao, QStringLiteral("PosicaoInicial"), QString()));
-        edFinal->SetText(doc.ReadString(secao, QStringLiteral("PosicaoFinal"), QString()));
-        edDelay->setValue(doc.ReadInteger(secao, QStringLiteral("Delay"), 250));
-        cbDinamico->setChecked(doc.ReadBool(secao, QStringLiteral("TamanhoDinamico"), false));
+        cbDuasCasas->setChecked(doc.ReadBool(secao, u"DuasCasas"_s, false));
+        edInicial->SetText(doc.ReadString(secao, u"PosicaoInicial"_s, QString()));
+        edFinal->SetText(doc.ReadString(secao, u"PosicaoFinal"_s, QString()));
+        edDelay->setValue(doc.ReadInteger(secao, u"Delay"_s, 250));
+        cbDinamico->setChecked(doc.ReadBool(secao, u"TamanhoDinamico"_s, false));
         for (TAEdit *e : {edInicial, edFinal})
             if (e->Text() == QLatin1String("0"))
                 e->SetText(QString());
         AtualizarPosicoes();
     }
-    mDlg::Informa(QStringLiteral("O arquivo ") + arquivo + QStringLiteral("\rFoi carregado com sucesso!"), true);
+    mDlg::Informa(u"O arquivo "_s + arquivo + u"\rFoi carregado com sucesso!"_s, true);
 }
 
 void TConfiguradorForm::btConfigClick()
 {
-    const int escolha =
-        mDlg::Show({QStringLiteral("Normal"), QStringLiteral("Conferência"), QStringLiteral("Cancelar")},
-                   QStringLiteral("Salvar configurações em C:\\Pelmora\\Config\\, em qual modelo?"), 1,
-                   QStringLiteral("Confirmação"), mtConfirmation, 0, 0, true);
+    const int escolha = mDlg::Show({u"Normal"_s, u"Conferência"_s, u"Cancelar"_s},
+                                   u"Salvar configurações em C:\\Pelmora\\Config\\, em qual modelo?"_s, 1,
+                                   u"Confirmação"_s, mtConfirmation, 0, 0, true);
     if (escolha != 1 && escolha != 2)
         return;
     const bool normal = escolha == 1;
     const QString arquivo = normal ? kHardware : kSelfCheckout;
-    const QString secao = normal ? QStringLiteral("Balanca") : QStringLiteral("BalancaConferencia");
+    const QString secao = normal ? u"Balanca"_s : u"BalancaConferencia"_s;
     // Every value is read before the document is touched: a list that is not a number
     // stops the save with nothing written.
     const int porta = InteiroDaLista(cbPort, mStr::SomenteNumeros(cbPort->Text(), false));
     const int velocidade = InteiroDaLista(cbBaudRate, cbBaudRate->Text());
     const int dataBits = InteiroDaLista(cbDataBits, cbDataBits->Text());
     mDlg::InformaAbort(cbParity->Text().isEmpty(),
-                       QStringLiteral("Nenhuma paridade selecionada.\rEscolha a paridade em \"Paridade\"."), cbParity);
+                       u"Nenhuma paridade selecionada.\rEscolha a paridade em \"Paridade\"."_s, cbParity);
     // A file without a weigh command leaves the front end unable to weigh.
     ComandoPeso();
     bool salvo = false;
     {
         TmConfig doc(arquivo, true, true);
         if (normal)
-            doc.WriteInteger(secao, QStringLiteral("Ativo"), 1);
-        doc.WriteInteger(secao, QStringLiteral("PortaCOM"), porta);
-        doc.WriteInteger(secao, QStringLiteral("Velocidade"), velocidade);
-        doc.WriteInteger(secao, QStringLiteral("DataBits"), dataBits);
-        doc.WriteString(secao, QStringLiteral("Paridade"), cbParity->Text().left(1));
-        doc.WriteString(secao, QStringLiteral("StopBits"), cbStopBits->Text());
-        doc.WriteString(secao, QStringLiteral("ComandoPesar"), cbComando->Text());
-        doc.WriteBool(secao, QStringLiteral("DuasCasas"), cbDuasCasas->isChecked());
-        doc.WriteInteger(secao, QStringLiteral("Delay"), edDelay->value());
-        doc.WriteBool(secao, QStringLiteral("TamanhoDinamico"), cbDinamico->isChecked());
+            doc.WriteInteger(secao, u"Ativo"_s, 1);
+        doc.WriteInteger(secao, u"PortaCOM"_s, porta);
+        doc.WriteInteger(secao, u"Velocidade"_s, velocidade);
+        doc.WriteInteger(secao, u"DataBits"_s, dataBits);
+        doc.WriteString(secao, u"Paridade"_s, cbParity->Text().left(1));
+        doc.WriteString(secao, u"StopBits"_s, cbStopBits->Text());
+        doc.WriteString(secao, u"ComandoPesar"_s, cbComando->Text());
+        doc.WriteBool(secao, u"DuasCasas"_s, cbDuasCasas->isChecked());
+        doc.WriteInteger(secao, u"Delay"_s, edDelay->value());
+        doc.WriteBool(secao, u"TamanhoDinamico"_s, cbDinamico->isChecked());
         if (cbDinamico->isChecked()) {
             edInicial->SetText(QString());
             edFinal->SetText(QString());
@@ -829,18 +819,18 @@ void TConfiguradorForm::btConfigClick()
         const int ini = edInicial->GetInteger();
         const int fin = edFinal->GetInteger();
         if (leitura::PosicoesValidas(ini, fin)) {
-            doc.WriteInteger(secao, QStringLiteral("PosicaoInicial"), ini);
-            doc.WriteInteger(secao, QStringLiteral("PosicaoFinal"), fin);
+            doc.WriteInteger(secao, u"PosicaoInicial"_s, ini);
+            doc.WriteInteger(secao, u"PosicaoFinal"_s, fin);
         } else {
-            doc.WriteString(secao, QStringLiteral("PosicaoInicial"), QString());
-            doc.WriteString(secao, QStringLiteral("PosicaoFinal"), QString());
+            doc.WriteString(secao, u"PosicaoInicial"_s, QString());
+            doc.WriteString(secao, u"PosicaoFinal"_s, QString());
         }
         // Saved here, or the document reports why not; then no success is announced.
         salvo = doc.Libera();
     }
     if (!salvo)
         return;
-    mDlg::Informa(QStringLiteral("O arquivo ") + arquivo + QStringLiteral("\rFoi atualizado com sucesso!"), true);
+    mDlg::Informa(u"O arquivo "_s + arquivo + u"\rFoi atualizado com sucesso!"_s, true);
 }
 
 void TConfiguradorForm::closeEvent(QCloseEvent *event)

@@ -3,12 +3,14 @@
 
 #include <QScreen>
 
+using namespace Qt::Literals::StringLiterals;
+
 int main(int argc, char *argv[])
 {
     TApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Brundal"));
+    QApplication::setApplicationName(u"Brundal"_s);
     // Lets the desktop match the window to the menu entry the package installs.
-    QGuiApplication::setDesktopFileName(QStringLiteral("brundal"));
+    QGuiApplication::setDesktopFileName(u"brundal"_s);
     TConfiguradorForm form;
     TApplication::SetMainForm(&form);
     // Centred on the screen at start.

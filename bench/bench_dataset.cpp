@@ -5,9 +5,9 @@
 // within 2 times the raw values (each value at its natural size: 8 bytes for a number or
 // an instant, 4 for a date, 1 for a truth value, the UTF-8 bytes of a text).
 
-#include <QCoreApplication>
 #include "dbxDataSet.h"
 #include "support/PgCluster.h"
+#include <QCoreApplication>
 
 #include <QElapsedTimer>
 #include <QProcess>

@@ -3,8 +3,8 @@
 
 #include "mRotinas.h"
 
-#include <QGuiApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QTimer>
 #include <cstdio>
 #include <ctime>

@@ -17,6 +17,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace Qt::Literals::StringLiterals;
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -32,13 +34,13 @@ int main(int argc, char **argv)
     std::vector<std::unique_ptr<QProcess>> idle;
     for (int i = 0; i < processes; ++i) {
         auto p = std::make_unique<QProcess>();
-        p->start(QStringLiteral("sleep"), {QStringLiteral("600")});
+        p->start(u"sleep"_s, {u"600"_s});
         idle.push_back(std::move(p));
     }
     for (auto &p : idle)
         p->waitForStarted();
     QProcess holder;
-    holder.start(QStringLiteral("cat"), {device});
+    holder.start(u"cat"_s, {device});
     holder.waitForStarted();
     ::usleep(200000);
 

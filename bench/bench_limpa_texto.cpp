@@ -18,6 +18,8 @@
 #include <sys/resource.h>
 #include <vector>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 long MaxRssKib()
@@ -82,34 +84,34 @@ double Median(std::vector<double> v)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/bench-limpa-XXXXXX"));
+    QTemporaryDir dir(QDir::currentPath() + u"/bench-limpa-XXXXXX"_s);
     if (!dir.isValid()) {
         std::fprintf(stderr, "no temporary folder\n");
         return 1;
     }
     qputenv("KESTROVA_PREFIX", dir.path().toUtf8());
     const qint64 size = qint64(100) << 20;
-    const QString input = dir.filePath(QStringLiteral("entrada.txt"));
-    const QString trOut = dir.filePath(QStringLiteral("tr.txt"));
+    const QString input = dir.filePath(u"entrada.txt"_s);
+    const QString trOut = dir.filePath(u"tr.txt"_s);
     if (!MakeInput(input, size)) {
         std::fprintf(stderr, "could not write the input\n");
         return 1;
     }
     const QString windows = plat::ToWindowsPath(input);
-    const QString keep = QStringLiteral("'\\040-\\176\\300-\\315\\331-\\357\\363-\\374'");
+    const QString keep = u"'\\040-\\176\\300-\\315\\331-\\357\\363-\\374'"_s;
     const auto runTr = [&](bool sync) {
         QElapsedTimer t;
         t.start();
         QProcess sh;
         sh.setProcessEnvironment([] {
             auto e = QProcessEnvironment::systemEnvironment();
-            e.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+            e.insert(u"LC_ALL"_s, u"C"_s);
             return e;
         }());
-        QString cmd = QStringLiteral("tr -cd %1 < '%2' > '%3'").arg(keep, input, trOut);
+        QString cmd = u"tr -cd %1 < '%2' > '%3'"_s.arg(keep, input, trOut);
         if (sync)
-            cmd += QStringLiteral(" && sync '%1'").arg(trOut);
-        sh.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), cmd});
+            cmd += u" && sync '%1'"_s.arg(trOut);
+        sh.start(u"/bin/sh"_s, {u"-c"_s, cmd});
         sh.waitForFinished(-1);
         return t.nsecsElapsed() / 1e9;
     };
@@ -128,7 +130,7 @@ int main(int argc, char **argv)
         same = same && ok && SameContent(input, trOut);
         // The original back for the next round.
         QFile::remove(input);
-        QFile::rename(input + QStringLiteral(".bak"), input);
+        QFile::rename(input + u".bak"_s, input);
     }
     const long rssGrowth = MaxRssKib() - rssBefore;
 

@@ -23,6 +23,8 @@
 #include <ctime>
 #include <vector>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 double CpuSeconds(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID)
 {
@@ -50,7 +52,7 @@ int main(int argc, char **argv)
     TApplication app(argc, argv);
     scalesim::ScaleSimulator sim;
     QString error;
-    if (!sim.Start(prefix.path() + QStringLiteral("/dosdevices/com1"), &error)) {
+    if (!sim.Start(prefix.path() + u"/dosdevices/com1"_s, &error)) {
         std::fprintf(stderr, "no pseudo-terminal: %s\n", qPrintable(error));
         return 1;
     }
@@ -67,7 +69,7 @@ int main(int argc, char **argv)
 
     std::vector<double> overhead, cpuShare, threadShare, baseline;
     for (int i = 0; i < runs; ++i) {
-        form.lbPesoLido->setText(QStringLiteral("---,---"));
+        form.lbPesoLido->setText(u"---,---"_s);
         QElapsedTimer wall;
         const double cpu0 = CpuSeconds();
         const double thread0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
@@ -76,7 +78,7 @@ int main(int argc, char **argv)
         const double ms = static_cast<double>(wall.nsecsElapsed()) / 1e6;
         const double cpu = CpuSeconds() - cpu0;
         const double thread = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - thread0;
-        if (form.lbPesoLido->text() != QStringLiteral("1,234")) {
+        if (form.lbPesoLido->text() != u"1,234"_s) {
             std::fprintf(stderr, "reading %d failed: %s\n", i, qPrintable(form.lbPesoLido->text()));
             return 1;
         }

@@ -6,17 +6,19 @@
 // A pseudo-terminal refuses 7 data bits with parity at once, so those combinations cost
 // no wait in either column; they are counted apart.
 
-#include <QCoreApplication>
 #include "ComPort.h"
 #include "ProcuraBalanca.h"
 #include "ScaleSimulator.h"
 #include "mRotinas.h"
+#include <QCoreApplication>
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 #include <vector>
+
+using namespace Qt::Literals::StringLiterals;
 
 int main(int argc, char **argv)
 {
@@ -31,7 +33,7 @@ int main(int argc, char **argv)
     for (int com = 1; com <= 8; ++com) {
         auto sim = std::make_unique<scalesim::ScaleSimulator>();
         QString error;
-        if (!sim->Start(prefix.path() + QStringLiteral("/dosdevices/com%1").arg(com), &error)) {
+        if (!sim->Start(prefix.path() + u"/dosdevices/com%1"_s.arg(com), &error)) {
             std::fprintf(stderr, "no pseudo-terminal: %s\n", qPrintable(error));
             return 1;
         }

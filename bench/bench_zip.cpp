@@ -2,9 +2,9 @@
 // `zip -q -j -6` and `unzip -q -o` on the same files, in the same run and on the same
 // disk. Goals: within 1.5 times each tool, and memory that does not grow with the files.
 
-#include <QCoreApplication>
 #include "Paths.h"
 #include "ZipUnit.h"
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -8,15 +8,17 @@
 #include <QLabel>
 #include <QWidget>
 
+using namespace Qt::Literals::StringLiterals;
+
 int main(int argc, char *argv[])
 {
     TApplication app(argc, argv);
     QWidget window;
     window.setFixedSize(784, 511);
-    window.setWindowTitle(QStringLiteral("Janela mínima"));
-    auto *box = new QGroupBox(QStringLiteral("Conexão"), &window);
+    window.setWindowTitle(u"Janela mínima"_s);
+    auto *box = new QGroupBox(u"Conexão"_s, &window);
     box->setGeometry(8, 8, 500, 182);
-    auto *label = new QLabel(QStringLiteral("Porta"), box);
+    auto *label = new QLabel(u"Porta"_s, box);
     label->setGeometry(34, 25, 60, 15);
     window.show();
     return TApplication::exec();

@@ -30,6 +30,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+TComboInternalLabel::TComboInternalLabel(QWidget *Combo) : TCaptionLabel(Combo, u"ComboInternalLabel"_s) {}
+
 namespace {
 
 // Leaving for a popup (the list, a context menu) or for another window is not leaving
@@ -368,7 +370,7 @@ void TCustomACombo::KeyDown(std::uint16_t &Key, Qt::KeyboardModifiers Shift)
     if (Key == VK_DOWN && fechada && estado != Qt::AltModifier) {
         Key = 0;
         mDlg::InformaAbort(fObrigatorio && mStr::Trim(currentText()).isEmpty(),
-                           QStringLiteral("Este campo precisa estar preenchido!"), nullptr, true);
+                           u"Este campo precisa estar preenchido!"_s, nullptr, true);
         PostaTab(this, true);
         return;
     }
@@ -401,8 +403,7 @@ void TCustomACombo::KeyPress(QChar &Key)
     if (Key == u'\r' && fechada && FEnterProximoCampo) {
         Key = QChar();
         if (fObrigatorio)
-            mDlg::InformaAbort(currentText().isEmpty(), QStringLiteral("Este campo precisa estar preenchido!"), nullptr,
-                               true);
+            mDlg::InformaAbort(currentText().isEmpty(), u"Este campo precisa estar preenchido!"_s, nullptr, true);
         PostaTab(this, true);
         return;
     }

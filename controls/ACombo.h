@@ -108,7 +108,7 @@ private:
 class TComboInternalLabel : public TCaptionLabel {
     Q_OBJECT
 public:
-    explicit TComboInternalLabel(QWidget *Combo) : TCaptionLabel(Combo, QStringLiteral("ComboInternalLabel")) {}
+    explicit TComboInternalLabel(QWidget *Combo);
 };
 
 class TSQLConnection;

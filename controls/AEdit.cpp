@@ -29,6 +29,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+TInternalLabel::TInternalLabel(QWidget *Edit) : TCaptionLabel(Edit, u"InternalLabel"_s) {}
+
 bool FocoAmarelo = false;
 bool SetaAcimaPressionada = false;
 std::uint16_t TeclaSeparadorDecimal = 0;

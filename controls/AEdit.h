@@ -33,12 +33,6 @@ enum TTipoClasse {
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
-using TNotifyEvent = std::function<void(QObject *Sender)>;
-// Called from the character step (EventoOnKeyPress true, CharKey meaningful) and from the
-// key step (false, Key and Shift meaningful); changes to CharKey and Key take effect.
-using TKeyboardEvent = std::function<void(QObject *Sender, bool EventoOnKeyPress, QChar &CharKey, std::uint16_t &Key,
-                                          Qt::KeyboardModifiers Shift)>;
-
 // Shared by every edit of the process.
 extern bool FocoAmarelo;          // focused edits turn yellow
 extern bool SetaAcimaPressionada; // Up was pressed in an edit; cleared when an edit gets the focus
@@ -52,6 +46,12 @@ struct TKeyHooks;
 class TCustomAEdit : public QLineEdit {
     Q_OBJECT
 public:
+    using TNotifyEvent = std::function<void(QObject *Sender)>;
+    // Called from the character step (EventoOnKeyPress true, CharKey meaningful) and from the
+    // key step (false, Key and Shift meaningful); changes to CharKey and Key take effect.
+    using TKeyboardEvent = std::function<void(QObject *Sender, bool EventoOnKeyPress, QChar &CharKey,
+                                              std::uint16_t &Key, Qt::KeyboardModifiers Shift)>;
+
     explicit TCustomAEdit(QWidget *parent = nullptr);
     ~TCustomAEdit() override;
 
@@ -220,7 +220,7 @@ private:
 class TInternalLabel : public TCaptionLabel {
     Q_OBJECT
 public:
-    explicit TInternalLabel(QWidget *Edit) : TCaptionLabel(Edit, QStringLiteral("InternalLabel")) {}
+    explicit TInternalLabel(QWidget *Edit);
 };
 
 class TAEdit : public TCustomAEdit {

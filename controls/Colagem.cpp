@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 bool EhColar(const QAction *Acao)
@@ -22,7 +24,7 @@ bool EhColar(const QAction *Acao)
 void AbreMenuDeContexto(QLineEdit *Edit, const QPoint &Global, const std::function<void()> &Colar)
 {
     QMenu *menu = Edit->createStandardContextMenu();
-    menu->setObjectName(QStringLiteral("MenuContexto"));
+    menu->setObjectName(u"MenuContexto"_s);
     for (QAction *acao : menu->actions()) {
         if (!EhColar(acao))
             continue;

@@ -16,6 +16,8 @@ namespace {
 QAtomicInteger<quint64> gProximo{0};
 }
 
+TSQLConnection::TSQLConnection() : TSQLConnection(u"QSQLITE"_s) {}
+
 TSQLConnection::TSQLConnection(const QString &driverName)
     : DriverName(driverName), fName(u"brundal-conexao-"_s + QString::number(++gProximo))
 {

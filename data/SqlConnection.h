@@ -26,7 +26,9 @@ public:
 
 class TSQLConnection {
 public:
-    explicit TSQLConnection(const QString &driverName = QStringLiteral("QSQLITE"));
+    // SQLite unless another Qt driver is named.
+    TSQLConnection();
+    explicit TSQLConnection(const QString &driverName);
     ~TSQLConnection();
     TSQLConnection(const TSQLConnection &) = delete;
     TSQLConnection &operator=(const TSQLConnection &) = delete;

@@ -14,6 +14,8 @@
 #include <chrono>
 #include <csignal>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 std::atomic<int> gErrorBoxes{0};
 QPointer<QWidget> gMainForm;
@@ -87,7 +89,7 @@ void TApplication::HandleCurrentException() noexcept
         } catch (const std::exception &e) {
             ShowException(QString::fromLocal8Bit(e.what()));
         } catch (...) {
-            ShowException(QStringLiteral("Erro desconhecido."));
+            ShowException(u"Erro desconhecido."_s);
         }
     } catch (...) {
         // The error box itself failed (no GUI left): nothing more can be done here.
@@ -117,12 +119,12 @@ void Caixa(QMessageBox::Icon icone, const QString &nome, const QString &message)
 void TApplication::ShowException(const QString &message)
 {
     ++gErrorBoxes;
-    Caixa(QMessageBox::Critical, QStringLiteral("ErrorBox"), message);
+    Caixa(QMessageBox::Critical, u"ErrorBox"_s, message);
 }
 
 void TApplication::ShowMessage(const QString &message)
 {
-    Caixa(QMessageBox::NoIcon, QStringLiteral("MessageBox"), message);
+    Caixa(QMessageBox::NoIcon, u"MessageBox"_s, message);
 }
 
 void TApplication::Terminate()

@@ -9,6 +9,8 @@
 #include <QStyle>
 #include <algorithm>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // The classic balloon holds a title of 255 UTF-16 units; a longer one is cut there,
@@ -25,7 +27,7 @@ QString CortaTitulo(const QString &titulo)
 
 TBalaoDica::TBalaoDica(QWidget *Controle) : QFrame(Controle, Qt::ToolTip | Qt::FramelessWindowHint)
 {
-    setObjectName(QStringLiteral("BalaoDica"));
+    setObjectName(u"BalaoDica"_s);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setBackgroundRole(QPalette::ToolTipBase);
@@ -33,11 +35,11 @@ TBalaoDica::TBalaoDica(QWidget *Controle) : QFrame(Controle, Qt::ToolTip | Qt::F
     setAutoFillBackground(true);
 
     IconeBalao = new QLabel(this);
-    IconeBalao->setObjectName(QStringLiteral("IconeBalao"));
+    IconeBalao->setObjectName(u"IconeBalao"_s);
     TituloBalao = new QLabel(this);
-    TituloBalao->setObjectName(QStringLiteral("TituloBalao"));
+    TituloBalao->setObjectName(u"TituloBalao"_s);
     TextoBalao = new QLabel(this);
-    TextoBalao->setObjectName(QStringLiteral("TextoBalao"));
+    TextoBalao->setObjectName(u"TextoBalao"_s);
     for (QLabel *l : {TituloBalao, TextoBalao}) {
         l->setTextFormat(Qt::PlainText);
         l->setForegroundRole(QPalette::ToolTipText);

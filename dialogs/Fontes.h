@@ -10,8 +10,8 @@ namespace fontes {
 // its own, so columns still line up.
 inline QFont LucidaConsole(QFont base)
 {
-    base.setFamilies(
-        {QStringLiteral("Lucida Console"), QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono")});
+    using namespace Qt::Literals::StringLiterals;
+    base.setFamilies({u"Lucida Console"_s, u"DejaVu Sans Mono"_s, u"Liberation Mono"_s});
     base.setStyleHint(QFont::TypeWriter);
     base.setFixedPitch(true);
     return base;

@@ -13,6 +13,8 @@
 #include <QStyle>
 #include <algorithm>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 constexpr int kMargem = 12;
@@ -32,13 +34,13 @@ QString Titulo(TMsgDlgType tipo)
 {
     switch (tipo) {
     case mtWarning:
-        return QStringLiteral("Atenção");
+        return u"Atenção"_s;
     case mtError:
-        return QStringLiteral("Erro");
+        return u"Erro"_s;
     case mtInformation:
-        return QStringLiteral("Informação");
+        return u"Informação"_s;
     case mtConfirmation:
-        return QStringLiteral("Confirmação");
+        return u"Confirmação"_s;
     case mtCustom:
         break;
     }
@@ -51,7 +53,7 @@ TMessageDialog::TMessageDialog(const QString &Texto, TMsgDlgType Tipo, const QLi
                                QWidget *parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("MessageDialog"));
+    setObjectName(u"MessageDialog"_s);
     setWindowTitle(Titulo(Tipo));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
@@ -73,18 +75,17 @@ TMessageDialog::TMessageDialog(const QString &Texto, TMsgDlgType Tipo, const QLi
     }
     if (Tipo != mtCustom) {
         Image = new QLabel(this);
-        Image->setObjectName(QStringLiteral("Image"));
+        Image->setObjectName(u"Image"_s);
         Image->setPixmap(style()->standardIcon(icone).pixmap(kIcone, kIcone));
         Image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         Image->setGeometry(kMargem, kMargem, kIcone, kIcone);
     }
     Message = new QLabel(this);
-    Message->setObjectName(QStringLiteral("Message"));
+    Message->setObjectName(u"Message"_s);
     Message->setTextFormat(Qt::PlainText);
     Message->setWordWrap(true);
     Message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Message->setText(TmStr::Replace(TmStr::Replace(Texto, QStringLiteral("\r\n"), QStringLiteral("\n")),
-                                    QStringLiteral("\r"), QStringLiteral("\n")));
+    Message->setText(TmStr::Replace(TmStr::Replace(Texto, u"\r\n"_s, u"\n"_s), u"\r"_s, u"\n"_s));
     const int esquerda = Image ? kMargem + kIcone + kEspaco : kMargem;
     const QSize texto = MedeMensagem();
     Message->setGeometry(esquerda, kMargem, texto.width(), texto.height());
@@ -121,7 +122,7 @@ QList<TBotaoMensagem> TMessageDialog::BotoesNumerados(const QStringList &Caption
         if (Captions[i].isEmpty())
             continue; // its position number is simply left out
         r.append({plat::AnsiToString(plat::StringToAnsi(Captions[i].left(255))), kResultadoDaPosicao[i],
-                  QStringLiteral("Botao%1").arg(i + 1)});
+                  u"Botao%1"_s.arg(i + 1)});
     }
     return r;
 }

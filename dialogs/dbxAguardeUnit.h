@@ -13,11 +13,11 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-using TNotifyEvent = std::function<void(QObject *Sender)>;
-
 class TdbxAguardeForm : public QWidget {
     Q_OBJECT
 public:
+    using TNotifyEvent = std::function<void(QObject *Sender)>;
+
     explicit TdbxAguardeForm(QWidget *parent = nullptr);
     ~TdbxAguardeForm() override;
 

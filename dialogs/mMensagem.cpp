@@ -10,9 +10,11 @@
 #include <QPushButton>
 #include <QScreen>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
-const QString kMarcaInicio = QStringLiteral("[#MSG]");
+const QString kMarcaInicio = u"[#MSG]"_s;
 
 // The taskbar tint while a message is open, cleared also when the dialog fails.
 struct Tinta {
@@ -35,7 +37,7 @@ void TmDlg::Informa(const QString &Texto, bool GravaLog)
     AguardeHide();
     {
         Tinta t(tpsPaused);
-        TmDialogForm::Executar(QStringLiteral("Informação"), Texto, QString(), mtInformation);
+        TmDialogForm::Executar(u"Informação"_s, Texto, QString(), mtInformation);
     }
     Registra(GravaLog, Texto);
 }
@@ -51,13 +53,13 @@ void TmDlg::Informa(const TvqdArrayString &aaTexto, bool abGravaLog)
 {
     QString texto;
     for (const QString &item : aaTexto)
-        TmStr::Concatena(texto, item, QStringLiteral("\r"));
+        TmStr::Concatena(texto, item, u"\r"_s);
     Informa(texto, abGravaLog);
 }
 
 void TmDlg::Alerta(const QString &Texto, bool GravaLog)
 {
-    Alerta(QStringLiteral("Atenção"), Texto, QString());
+    Alerta(u"Atenção"_s, Texto, QString());
     Registra(GravaLog, Texto);
 }
 
@@ -70,7 +72,7 @@ void TmDlg::Alerta(const QString &Titulo, const QString &Texto, const QString &D
 
 void TmDlg::Erro(const QString &Texto, bool GravaLog)
 {
-    Erro(QStringLiteral("Ocorreu um erro"), Texto, QString());
+    Erro(u"Ocorreu um erro"_s, Texto, QString());
     Registra(GravaLog, Texto);
 }
 
@@ -85,9 +87,8 @@ void TmDlg::Erro(const QString &Titulo, const QString &Texto, const QString &Det
             return;
         }
     }
-    const QString titulo = Titulo.isEmpty() ? QStringLiteral("Ocorreu um erro") : Titulo;
-    const QString detalhes =
-        ExceptionMessage.isEmpty() ? Detalhes : Detalhes + QStringLiteral(" Msg.Original:") + ExceptionMessage;
+    const QString titulo = Titulo.isEmpty() ? u"Ocorreu um erro"_s : Titulo;
+    const QString detalhes = ExceptionMessage.isEmpty() ? Detalhes : Detalhes + u" Msg.Original:"_s + ExceptionMessage;
     Tinta t(tpsError);
     TmDialogForm::Executar(titulo, Texto, detalhes, mtError, false, SegundosFechar, false, false, AbrirDetalhes);
 }
@@ -96,7 +97,7 @@ bool TmDlg::Confirma(const QString &Texto, bool FocoNao, bool, bool CentralizarN
 {
     AguardeHide();
     Tinta t(tpsPaused);
-    return TmDialogForm::Executar(QStringLiteral("Confirmação"), Texto, QString(), mtConfirmation, FocoNao, 0, false,
+    return TmDialogForm::Executar(u"Confirmação"_s, Texto, QString(), mtConfirmation, FocoNao, 0, false,
                                   CentralizarNoOwner);
 }
 
@@ -113,7 +114,7 @@ int TmDlg::Show(const QStringList &Botoes, const QString &Texto, int BtnPadrao, 
 {
     AguardeHide();
     if (Botoes.size() > 6) {
-        Erro(QStringLiteral("Máximo 6 botões!"), true);
+        Erro(u"Máximo 6 botões!"_s, true);
         return 0;
     }
     TMessageDialog d(Texto, TipoDlg, TMessageDialog::BotoesNumerados(Botoes));

@@ -20,6 +20,8 @@
 #include <QScreen>
 #include <QTimer>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // The number the decimal digits of a caption make, or 1 when it has none.
@@ -53,10 +55,10 @@ void PararOuAbortar(bool confirmado, QWidget *Foco)
 void TmDlg::ConfirmaTimer(const QString &Texto, int iSegundos)
 {
     AguardeHide();
-    TMessageDialog d(Texto, mtConfirmation, {{QStringLiteral("OK"), mrOk, QStringLiteral("OK")}});
-    d.setWindowTitle(QStringLiteral("Confirmação"));
+    TMessageDialog d(Texto, mtConfirmation, {{u"OK"_s, mrOk, u"OK"_s}});
+    d.setWindowTitle(u"Confirmação"_s);
     auto *timer = new QTimer(&d);
-    timer->setObjectName(QStringLiteral("Timer"));
+    timer->setObjectName(u"Timer"_s);
     timer->setInterval(1000);
     // The countdown lives only in the caption: each tick reads the number back from it.
     QObject::connect(timer, &QTimer::timeout, &d, Guarded([&d, timer] {
@@ -66,14 +68,14 @@ void TmDlg::ConfirmaTimer(const QString &Texto, int iSegundos)
                              return;
                          }
                          const qint64 n = NumeroDaLegenda(b->text()) - 1;
-                         b->setText(QStringLiteral("&Ok [%1]").arg(n));
+                         b->setText(u"&Ok [%1]"_s.arg(n));
                          if (n <= 0) {
                              timer->stop();
                              b->click();
                          }
                      }));
     if (QPushButton *b = d.FindButton(mrOk)) {
-        b->setText(QStringLiteral("&Ok [%1]").arg(iSegundos));
+        b->setText(u"&Ok [%1]"_s.arg(iSegundos));
         timer->start();
     }
     d.exec();
@@ -88,7 +90,7 @@ void TmDlg::ConfirmaTimer(const QString &asTitulo, const QString &asTexto, int a
 void TmDlg::InformaTimer(const QString &asTexto, int aiSegundos)
 {
     AguardeHide();
-    TmDialogForm::Executar(QStringLiteral("Informação"), asTexto, QString(), mtInformation, false, aiSegundos);
+    TmDialogForm::Executar(u"Informação"_s, asTexto, QString(), mtInformation, false, aiSegundos);
 }
 
 bool TmDlg::ConfirmaOkTimer(const QString &asTitulo, const QString &asTexto, int aiSegundos)
@@ -107,10 +109,8 @@ bool TmDlg::ConfirmaUsuarioDesatento(const QString &Texto)
 {
     AguardeHide();
     TMessageDialog d(Texto, mtConfirmation,
-                     {{QStringLiteral("Sim"), mrYes, QStringLiteral("Yes")},
-                      {QStringLiteral("Não"), mrNo, QStringLiteral("No")},
-                      {QStringLiteral("OK"), mrOk, QStringLiteral("OK")}});
-    d.setWindowTitle(QStringLiteral("Confirmação"));
+                     {{u"Sim"_s, mrYes, u"Yes"_s}, {u"Não"_s, mrNo, u"No"_s}, {u"OK"_s, mrOk, u"OK"_s}});
+    d.setWindowTitle(u"Confirmação"_s);
     QPushButton *sim = nullptr;
     QPushButton *nao = nullptr;
     QPushButton *ok = nullptr;
@@ -125,11 +125,11 @@ bool TmDlg::ConfirmaUsuarioDesatento(const QString &Texto)
             break;
         case mrYes:
             sim = b;
-            b->setText(QStringLiteral("&Sim"));
+            b->setText(u"&Sim"_s);
             break;
         case mrNo:
             nao = b;
-            b->setText(QStringLiteral("&Não"));
+            b->setText(u"&Não"_s);
             break;
         default:
             break;
@@ -148,7 +148,7 @@ void TmDlg::ShowMono(const QString &Texto, const QString &Titulo, TMsgDlgType Ti
     AguardeHide();
     // No-break spaces: lines never break at a space, and the columns stay in place.
     const QString texto = QString(Texto).replace(QLatin1Char(' '), QChar(0x00A0));
-    TMessageDialog d(texto, TipoDlg, {{QStringLiteral("OK"), mrOk, QStringLiteral("OK")}});
+    TMessageDialog d(texto, TipoDlg, {{u"OK"_s, mrOk, u"OK"_s}});
     d.setWindowTitle(Titulo);
     if (d.Image && !Bitmap.isNull()) {
         // The caller's picture in the icon's place; a larger one is scaled down to fit.
@@ -179,7 +179,7 @@ int TmDlg::MensagemEventos(const QStringList &Botoes, const QList<TBotaoEvent> &
 {
     AguardeHide();
     if (Botoes.size() > 6) {
-        Erro(QStringLiteral("Máximo 6 botões!"), true);
+        Erro(u"Máximo 6 botões!"_s, true);
         return 0;
     }
     TMessageDialog d(Texto, mtInformation, TMessageDialog::BotoesNumerados(Botoes));

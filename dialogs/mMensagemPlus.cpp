@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 constexpr int kBodyLeft = 59;
@@ -41,7 +43,7 @@ QFont Fonte(const QStringList &families, int pixelSize)
 
 QFont Tahoma()
 {
-    return Fonte({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")}, 11);
+    return Fonte({u"Tahoma"_s, u"DejaVu Sans"_s}, 11);
 }
 
 // Every CR LF, then every LF, then every CR becomes the marker; every marker then
@@ -49,10 +51,10 @@ QFont Tahoma()
 QString QuebrasParaCrLf(const QString &texto)
 {
     const QString marca(QChar(0x00BF));
-    QString t = TmStr::Replace(texto, QStringLiteral("\r\n"), marca);
-    t = TmStr::Replace(t, QStringLiteral("\n"), marca);
-    t = TmStr::Replace(t, QStringLiteral("\r"), marca);
-    return TmStr::Replace(t, marca, QStringLiteral("\r\n"));
+    QString t = TmStr::Replace(texto, u"\r\n"_s, marca);
+    t = TmStr::Replace(t, u"\n"_s, marca);
+    t = TmStr::Replace(t, u"\r"_s, marca);
+    return TmStr::Replace(t, marca, u"\r\n"_s);
 }
 
 // The menu-button height of the window's screen (SM_CYMENUSIZE, 19 at 96 dpi).
@@ -72,80 +74,79 @@ void Centraliza(QWidget *w, const QRect &area)
 
 TmDialogForm::TmDialogForm(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("mDialogForm"));
-    setWindowTitle(QStringLiteral("Título"));
+    setObjectName(u"mDialogForm"_s);
+    setWindowTitle(u"Título"_s);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFont(Tahoma());
     setSizeGripEnabled(false);
 
     MainPanel = new QFrame(this);
-    MainPanel->setObjectName(QStringLiteral("MainPanel"));
+    MainPanel->setObjectName(u"MainPanel"_s);
     MainPanel->setAutoFillBackground(true);
     QPalette branco = MainPanel->palette();
     branco.setColor(QPalette::Window, Qt::white);
     MainPanel->setPalette(branco);
 
     IconeImg = new QLabel(MainPanel);
-    IconeImg->setObjectName(QStringLiteral("IconeImg"));
+    IconeImg->setObjectName(u"IconeImg"_s);
     IconeImg->setGeometry(16, 16, 32, 32);
 
     MensLabel = new QLabel(MainPanel);
-    MensLabel->setObjectName(QStringLiteral("MensLabel"));
+    MensLabel->setObjectName(u"MensLabel"_s);
     MensLabel->setTextFormat(Qt::PlainText);
-    MensLabel->setFont(
-        Fonte({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")}, 15));
-    MensLabel->setText(QStringLiteral("Mensagem principal"));
+    MensLabel->setFont(Fonte({u"Arial"_s, u"Liberation Sans"_s, u"DejaVu Sans"_s}, 15));
+    MensLabel->setText(u"Mensagem principal"_s);
     MensLabel->setGeometry(kBodyLeft, 25, 289, 17);
 
     BodyLabel = new QLabel(MainPanel);
-    BodyLabel->setObjectName(QStringLiteral("BodyLabel"));
+    BodyLabel->setObjectName(u"BodyLabel"_s);
     BodyLabel->setTextFormat(Qt::PlainText);
     BodyLabel->setWordWrap(true);
     BodyLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     BodyLabel->setFont(Tahoma());
-    BodyLabel->setText(QStringLiteral("Corpo da mensagem"));
+    BodyLabel->setText(u"Corpo da mensagem"_s);
     BodyLabel->setGeometry(kBodyLeft, kBodyTop, 98, 13);
 
     Shape2 = new QFrame(MainPanel);
-    Shape2->setObjectName(QStringLiteral("Shape2"));
+    Shape2->setObjectName(u"Shape2"_s);
     Shape2->setAutoFillBackground(true);
     QPalette prata = Shape2->palette();
     prata.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
     Shape2->setPalette(prata);
 
     btPause = new QToolButton(MainPanel);
-    btPause->setObjectName(QStringLiteral("btPause"));
+    btPause->setObjectName(u"btPause"_s);
     btPause->setAutoRaise(true);
     btPause->setIcon(QIcon(glyphs::Pushpin(16)));
-    btPause->setToolTip(QStringLiteral("Parar o contador para fechar a tela"));
+    btPause->setToolTip(u"Parar o contador para fechar a tela"_s);
     btPause->setFocusPolicy(Qt::NoFocus);
     btPause->hide();
 
     Panel1 = new QFrame(MainPanel);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setObjectName(u"Panel1"_s);
     Panel1->setAutoFillBackground(true);
     QPalette face = Panel1->palette();
     face.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
     Panel1->setPalette(face);
 
     DetalhesImg = new QLabel(Panel1);
-    DetalhesImg->setObjectName(QStringLiteral("DetalhesImg"));
+    DetalhesImg->setObjectName(u"DetalhesImg"_s);
     DetalhesImg->setGeometry(202, 25, 17, 16);
     DetalhesImg->setPixmap(glyphs::ChevronDown());
     DetalhesImg->hide();
     RecolherImg = new QLabel(Panel1);
-    RecolherImg->setObjectName(QStringLiteral("RecolherImg"));
+    RecolherImg->setObjectName(u"RecolherImg"_s);
     RecolherImg->setGeometry(222, 25, 17, 16);
     RecolherImg->setPixmap(glyphs::ChevronUp());
     RecolherImg->hide();
 
-    OkBtn = new QPushButton(QStringLiteral("&OK"), Panel1);
-    OkBtn->setObjectName(QStringLiteral("OkBtn"));
-    CancelarBtn = new QPushButton(QStringLiteral("Cancela&r"), Panel1);
-    CancelarBtn->setObjectName(QStringLiteral("CancelarBtn"));
-    DetalhesBtn = new QPushButton(QStringLiteral("&Detalhes"), Panel1);
-    DetalhesBtn->setObjectName(QStringLiteral("DetalhesBtn"));
+    OkBtn = new QPushButton(u"&OK"_s, Panel1);
+    OkBtn->setObjectName(u"OkBtn"_s);
+    CancelarBtn = new QPushButton(u"Cancela&r"_s, Panel1);
+    CancelarBtn->setObjectName(u"CancelarBtn"_s);
+    DetalhesBtn = new QPushButton(u"&Detalhes"_s, Panel1);
+    DetalhesBtn->setObjectName(u"DetalhesBtn"_s);
     DetalhesBtn->setIcon(QIcon(glyphs::ChevronDown()));
     DetalhesBtn->setLayoutDirection(Qt::RightToLeft); // the glyph to the right of the caption
     DetalhesBtn->setAutoDefault(false);
@@ -154,25 +155,24 @@ TmDialogForm::TmDialogForm(QWidget *parent) : QDialog(parent)
     setTabOrder(CancelarBtn, DetalhesBtn);
 
     DetalhesPanel = new QFrame(this);
-    DetalhesPanel->setObjectName(QStringLiteral("DetalhesPanel"));
+    DetalhesPanel->setObjectName(u"DetalhesPanel"_s);
     DetalhesPanel->hide();
     DetalhesMemo = new QPlainTextEdit(DetalhesPanel);
-    DetalhesMemo->setObjectName(QStringLiteral("DetalhesMemo"));
+    DetalhesMemo->setObjectName(u"DetalhesMemo"_s);
     DetalhesMemo->setReadOnly(true);
     DetalhesMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    DetalhesMemo->setFont(Fonte(
-        {QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")}, 11));
+    DetalhesMemo->setFont(Fonte({u"Courier New"_s, u"Liberation Mono"_s, u"DejaVu Sans Mono"_s}, 11));
     Panel3 = new QFrame(DetalhesPanel);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
-    SalvarBtn = new QPushButton(QStringLiteral("S&alvar..."), Panel3);
-    SalvarBtn->setObjectName(QStringLiteral("SalvarBtn"));
+    Panel3->setObjectName(u"Panel3"_s);
+    SalvarBtn = new QPushButton(u"S&alvar..."_s, Panel3);
+    SalvarBtn->setObjectName(u"SalvarBtn"_s);
     SalvarBtn->setAutoDefault(false);
 
     tmrOK = new QTimer(this);
-    tmrOK->setObjectName(QStringLiteral("tmrOK"));
+    tmrOK->setObjectName(u"tmrOK"_s);
     tmrOK->setInterval(1000);
     AbrirDetalhesTimer = new QTimer(this);
-    AbrirDetalhesTimer->setObjectName(QStringLiteral("AbrirDetalhesTimer"));
+    AbrirDetalhesTimer->setObjectName(u"AbrirDetalhesTimer"_s);
     AbrirDetalhesTimer->setInterval(100);
 
     connect(OkBtn, &QPushButton::clicked, this, Guarded([this] { OkBtnClick(); }));
@@ -211,25 +211,25 @@ void TmDialogForm::AplicaTipo(TMsgDlgType Tipo)
     TBeep beep;
     switch (Tipo) {
     case mtWarning:
-        setWindowTitle(QStringLiteral("Atenção"));
+        setWindowTitle(u"Atenção"_s);
         icone = QStyle::SP_MessageBoxWarning;
         cor = QColor(240, 78, 0);
         beep = TBeep::Exclamation;
         break;
     case mtError:
-        setWindowTitle(QStringLiteral("Erro"));
+        setWindowTitle(u"Erro"_s);
         icone = QStyle::SP_MessageBoxCritical;
         cor = QColor(255, 0, 0);
         beep = TBeep::Hand;
         break;
     case mtInformation:
-        setWindowTitle(QStringLiteral("Informação"));
+        setWindowTitle(u"Informação"_s);
         icone = QStyle::SP_MessageBoxInformation;
         cor = QColor(0, 0, 255);
         beep = TBeep::Asterisk;
         break;
     case mtConfirmation:
-        setWindowTitle(QStringLiteral("Confirmação"));
+        setWindowTitle(u"Confirmação"_s);
         icone = QStyle::SP_MessageBoxQuestion;
         cor = QColor(128, 0, 128);
         beep = TBeep::Question;
@@ -253,9 +253,8 @@ void TmDialogForm::SetBody(const QString &Mensagem)
 {
     // A lone LF is a line break on screen, so it is one for the measuring too: the body
     // is never drawn with more lines than it was sized for.
-    fBody = TmStr::Replace(TmStr::Replace(Mensagem, QStringLiteral("\r\n"), QStringLiteral("\r")), QStringLiteral("\n"),
-                           QStringLiteral("\r"));
-    BodyLabel->setText(TmStr::Replace(fBody, QStringLiteral("\r"), QStringLiteral("\n")));
+    fBody = TmStr::Replace(TmStr::Replace(Mensagem, u"\r\n"_s, u"\r"_s), u"\n"_s, u"\r"_s);
+    BodyLabel->setText(TmStr::Replace(fBody, u"\r"_s, u"\n"_s));
 }
 
 bool TmDialogForm::Executar(const QString &Titulo, const QString &Mensagem, const QString &Detalhes, TMsgDlgType Tipo,
@@ -269,12 +268,12 @@ bool TmDialogForm::Executar(const QString &Titulo, const QString &Mensagem, cons
     f.AplicaTipo(Tipo);
     if (Tipo == mtConfirmation) {
         if (aiTempoOK == 0) {
-            f.OkBtn->setText(QStringLiteral("&Sim"));
-            f.CancelarBtn->setText(QStringLiteral("&Não"));
+            f.OkBtn->setText(u"&Sim"_s);
+            f.CancelarBtn->setText(u"&Não"_s);
         }
         if (FocoNao) {
             setTabOrder(f.CancelarBtn, f.OkBtn);
-            f.setProperty("FocoInicial", QStringLiteral("CancelarBtn"));
+            f.setProperty("FocoInicial", u"CancelarBtn"_s);
         }
     } else {
         f.fOkRight = kDesignWidth - 284;
@@ -283,7 +282,7 @@ bool TmDialogForm::Executar(const QString &Titulo, const QString &Mensagem, cons
     f.MensLabel->setText(Titulo);
     f.SetBody(Mensagem);
     const QString detalhes = NormalizaDetalhes(Detalhes);
-    f.DetalhesMemo->setPlainText(TmStr::Replace(detalhes, QStringLiteral("\r\n"), QStringLiteral("\n")));
+    f.DetalhesMemo->setPlainText(TmStr::Replace(detalhes, u"\r\n"_s, u"\n"_s));
     f.DetalhesBtn->setVisible(!TmStr::Trim(detalhes).isEmpty());
     f.iiMaxTempo = aiTempoOK;
     f.IsAbrirDetalhes = AbrirDetalhes;
@@ -305,7 +304,7 @@ bool TmDialogForm::ExecutarOpcao(const QString &asTitulo, const QString &asMensa
     f.MensLabel->setText(asTitulo);
     f.SetBody(asMensagem);
     const QString detalhes = NormalizaDetalhes(asDetalhes);
-    f.DetalhesMemo->setPlainText(TmStr::Replace(detalhes, QStringLiteral("\r\n"), QStringLiteral("\n")));
+    f.DetalhesMemo->setPlainText(TmStr::Replace(detalhes, u"\r\n"_s, u"\n"_s));
     f.DetalhesBtn->setVisible(!TmStr::Trim(detalhes).isEmpty());
     f.Arranja();
     f.exec();
@@ -333,7 +332,7 @@ void TmDialogForm::FormShow()
     tmrOK->stop();
     if (iiMaxTempo > 0 && OkBtn->text() == QLatin1String("&OK")) {
         btPause->show();
-        OkBtn->setText(QStringLiteral("&OK[%1]").arg(iiMaxTempo));
+        OkBtn->setText(u"&OK[%1]"_s.arg(iiMaxTempo));
         fContagemIniciada = true;
         tmrOK->start();
     }
@@ -430,7 +429,7 @@ bool TmDialogForm::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
         return true;
     }
     if (Key == Qt::Key_C && (Shift & ~Qt::KeypadModifier) == Qt::ControlModifier && !ibExpanded)
-        QGuiApplication::clipboard()->setText(MensLabel->text() + QStringLiteral("\r\n\r\n") + QuebrasParaCrLf(fBody));
+        QGuiApplication::clipboard()->setText(MensLabel->text() + u"\r\n\r\n"_s + QuebrasParaCrLf(fBody));
     return false;
 }
 
@@ -450,7 +449,7 @@ void TmDialogForm::tmrOKTimer()
 {
     --iiMaxTempo;
     if (iiMaxTempo > 0) {
-        OkBtn->setText(QStringLiteral("&OK[%1]").arg(iiMaxTempo));
+        OkBtn->setText(u"&OK[%1]"_s.arg(iiMaxTempo));
         return;
     }
     tmrOK->stop();
@@ -467,7 +466,7 @@ void TmDialogForm::PararContagem()
     tmrOK->stop();
     btPause->hide();
     if (fContagemIniciada)
-        OkBtn->setText(QStringLiteral("OK"));
+        OkBtn->setText(u"OK"_s);
 }
 
 void TmDialogForm::AbrirDetalhesTimerTimer()
@@ -513,18 +512,18 @@ void TmDialogForm::DetalhesBtnClick()
 void TmDialogForm::SalvarBtnClick()
 {
     QFileDialog SD(this);
-    SD.setObjectName(QStringLiteral("SD"));
+    SD.setObjectName(u"SD"_s);
     SD.setAcceptMode(QFileDialog::AcceptSave);
     SD.setOption(QFileDialog::DontUseNativeDialog); // the same dialog on every desktop, and testable
-    SD.setDefaultSuffix(QStringLiteral("txt"));
-    SD.setNameFilters({QStringLiteral("Arquivos texto (*.txt)"), QStringLiteral("Todos os arquivos (*.*)")});
-    SD.selectFile(QStringLiteral("mensagem_vormian.txt"));
+    SD.setDefaultSuffix(u"txt"_s);
+    SD.setNameFilters({u"Arquivos texto (*.txt)"_s, u"Todos os arquivos (*.*)"_s});
+    SD.selectFile(u"mensagem_vormian.txt"_s);
     if (SD.exec() != QDialog::Accepted || SD.selectedFiles().isEmpty())
         return;
     const QString arquivo = SD.selectedFiles().constFirst();
     QString texto;
     for (const QString &linha : DetalhesMemo->toPlainText().split(QLatin1Char('\n')))
-        texto += linha + QStringLiteral("\r\n");
+        texto += linha + u"\r\n"_s;
     // The chosen file is replaced only once the new text is safely on disk.
     plat::WriteFileSafely(arquivo, QDir::toNativeSeparators(arquivo), plat::StringToAnsi(texto));
 }

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <memory>
 
+using namespace Qt::Literals::StringLiterals;
+
 // A broken invariant ends the run with the input that showed it; libFuzzer keeps that input.
 #define FUZZ_CHECK(cond)                                                                                               \
     do {                                                                                                               \
@@ -47,8 +49,8 @@ inline TFormatSettings RegionalC()
     TFormatSettings s = TFormatSettings::Brazilian();
     s.DecimalSeparator = QLatin1Char('.');
     s.ThousandSeparator = QLatin1Char(',');
-    s.ShortDateFormat = QStringLiteral("mm/dd/yyyy");
-    s.CurrencyString = QStringLiteral("$");
+    s.ShortDateFormat = u"mm/dd/yyyy"_s;
+    s.CurrencyString = u"$"_s;
     return s;
 }
 
@@ -57,10 +59,9 @@ inline TFormatSettings RegionalC()
 inline const QString &PastaTemporaria()
 {
     static const std::unique_ptr<QTemporaryDir> pasta = [] {
-        const QString base = QDir(QStringLiteral("/dev/shm")).exists() && qEnvironmentVariableIsEmpty("TMPDIR")
-                                 ? QStringLiteral("/dev/shm")
-                                 : QDir::tempPath();
-        auto p = std::make_unique<QTemporaryDir>(base + QStringLiteral("/brundal-fuzz-XXXXXX"));
+        const QString base =
+            QDir(u"/dev/shm"_s).exists() && qEnvironmentVariableIsEmpty("TMPDIR") ? u"/dev/shm"_s : QDir::tempPath();
+        auto p = std::make_unique<QTemporaryDir>(base + u"/brundal-fuzz-XXXXXX"_s);
         if (!p->isValid()) {
             std::fprintf(stderr, "no scratch folder under %s\n", base.toUtf8().constData());
             std::abort();

@@ -97,7 +97,7 @@ void Fracionarios(const QString &t)
     FUZZ_CHECK_MSG(plat::FloatToStr(*relido) == geral, geral + u" / "_s + plat::FloatToStr(*relido));
     const double modulo = std::fabs(*v);
     if (modulo < 1e15) {
-        const QString mascarado = plat::FormatFloat(QStringLiteral("0.##########"), *v);
+        const QString mascarado = plat::FormatFloat(u"0.##########"_s, *v);
         const std::optional<double> m = plat::TryStrToFloat(mascarado);
         FUZZ_CHECK_MSG(m && std::fabs(*m - *v) <= 1e-10 + modulo * 1e-14, mascarado);
     }
@@ -117,9 +117,9 @@ void Valores(const QString &t)
     // Amounts are exact: every text they are written as reads back to the same amount.
     const QString geral = plat::CurrToStr(*c);
     FUZZ_CHECK_MSG(plat::TryStrToCurr(geral) == c, geral);
-    const QString quatro = plat::FormatCurr(QStringLiteral("0.0000"), *c);
+    const QString quatro = plat::FormatCurr(u"0.0000"_s, *c);
     FUZZ_CHECK_MSG(plat::TryStrToCurr(quatro) == c, quatro);
-    const QString agrupado = plat::FormatCurr(QStringLiteral("#,##0.0000;(#,##0.0000)"), *c);
+    const QString agrupado = plat::FormatCurr(u"#,##0.0000;(#,##0.0000)"_s, *c);
     FUZZ_CHECK_MSG(mConv::Str2Curr(agrupado) == *c, agrupado);
 }
 
@@ -156,7 +156,7 @@ void Datas(const QString &t)
     const std::optional<TDateTime> h = plat::TryStrToTime(t);
     if (h) {
         FUZZ_CHECK(plat::StrToTime(t) == *h);
-        const QString escrito = plat::FormatDateTime(QStringLiteral("hh:nn:ss.zzz"), *h);
+        const QString escrito = plat::FormatDateTime(u"hh:nn:ss.zzz"_s, *h);
         FUZZ_CHECK_MSG(plat::TryStrToTime(escrito) == h, escrito);
         const std::vector<Numero> n = Numeros(t);
         const plat::DateParts p = plat::DecodeDateTime(*h);

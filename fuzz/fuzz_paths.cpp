@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <unistd.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 QString prefixo;
@@ -57,14 +59,13 @@ QString SemBarraFinal(QString p)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    prefixo = fuzzsupport::PastaTemporaria() + QStringLiteral("/prefixo");
+    prefixo = fuzzsupport::PastaTemporaria() + u"/prefixo"_s;
     const QDir p(prefixo);
     for (const char *pasta : {"drive_c/Pelmora/config", "drive_c/windows/system32", "dosdevices", "disco_d/dados"})
         p.mkpath(QString::fromLatin1(pasta));
-    QFile arquivo(prefixo + QStringLiteral("/drive_c/Pelmora/config/Hardware.vqd"));
-    if (!arquivo.open(QIODevice::WriteOnly) ||
-        !QFile::link(prefixo + QStringLiteral("/disco_d"), prefixo + QStringLiteral("/dosdevices/d:")) ||
-        ::chdir(QFile::encodeName(prefixo + QStringLiteral("/drive_c/Pelmora")).constData()) != 0) {
+    QFile arquivo(prefixo + u"/drive_c/Pelmora/config/Hardware.vqd"_s);
+    if (!arquivo.open(QIODevice::WriteOnly) || !QFile::link(prefixo + u"/disco_d"_s, prefixo + u"/dosdevices/d:"_s) ||
+        ::chdir(QFile::encodeName(prefixo + u"/drive_c/Pelmora"_s).constData()) != 0) {
         std::fprintf(stderr, "could not lay out the prefix %s\n", prefixo.toUtf8().constData());
         std::abort();
     }
@@ -79,8 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // A port name is a device or nothing.
     const QString porta = plat::SerialDevicePath(caminho);
-    FUZZ_CHECK(porta.isEmpty() || porta.startsWith(QStringLiteral("/dev/ttyS")) ||
-               porta.startsWith(prefixo + QStringLiteral("/dosdevices/com")));
+    FUZZ_CHECK(porta.isEmpty() || porta.startsWith(u"/dev/ttyS"_s) || porta.startsWith(prefixo + u"/dosdevices/com"_s));
 
     const QChar unidade = Unidade(caminho);
     const bool mapeada = unidade.isNull() || unidade == u'C' || unidade == u'D' || unidade == u'Z';
@@ -89,28 +89,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         nativo = plat::ToNativePath(caminho);
     } catch (const EPathMappingError &e) {
-        FUZZ_CHECK_MSG(!caminho.isEmpty() && !mapeada, caminho + QStringLiteral(" : ") + e.Message());
+        FUZZ_CHECK_MSG(!caminho.isEmpty() && !mapeada, caminho + u" : "_s + e.Message());
         return 0;
     }
     if (caminho.isEmpty()) {
         FUZZ_CHECK(nativo.isEmpty());
         return 0;
     }
-    FUZZ_CHECK_MSG(mapeada, caminho + QStringLiteral(" -> ") + nativo);
+    FUZZ_CHECK_MSG(mapeada, caminho + u" -> "_s + nativo);
 
-    FUZZ_CHECK_MSG(!nativo.split(u'/').contains(QStringLiteral("..")), caminho + QStringLiteral(" -> ") + nativo);
-    const QString raiz = unidade == u'C'   ? prefixo + QStringLiteral("/drive_c")
-                         : unidade == u'D' ? prefixo + QStringLiteral("/dosdevices/d:")
-                                           : QStringLiteral("");
-    FUZZ_CHECK_MSG(raiz.isEmpty() ? nativo.startsWith(u'/') : Dentro(nativo, raiz),
-                   caminho + QStringLiteral(" -> ") + nativo);
+    FUZZ_CHECK_MSG(!nativo.split(u'/').contains(u".."_s), caminho + u" -> "_s + nativo);
+    const QString raiz = unidade == u'C'   ? prefixo + u"/drive_c"_s
+                         : unidade == u'D' ? prefixo + u"/dosdevices/d:"_s
+                                           : u""_s;
+    FUZZ_CHECK_MSG(raiz.isEmpty() ? nativo.startsWith(u'/') : Dentro(nativo, raiz), caminho + u" -> "_s + nativo);
 
     // Back and forth: the Windows form the program reports leads to the same place.
     const QString windows = plat::ToWindowsPath(nativo);
     const QString devolta = plat::ToNativePath(windows);
-    FUZZ_CHECK_MSG(SemBarraFinal(devolta) == SemBarraFinal(nativo), caminho + QStringLiteral(" -> ") + nativo +
-                                                                        QStringLiteral(" -> ") + windows +
-                                                                        QStringLiteral(" -> ") + devolta);
+    FUZZ_CHECK_MSG(SemBarraFinal(devolta) == SemBarraFinal(nativo),
+                   caminho + u" -> "_s + nativo + u" -> "_s + windows + u" -> "_s + devolta);
 
     return 0;
 }

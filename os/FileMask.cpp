@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace plat {
 namespace {
 
@@ -99,7 +101,7 @@ QStringList FindFiles(const QString &windowsMask)
     const QString padrao = windowsMask.mid(barra + 1);
     QString nativa;
     try {
-        nativa = ToNativePath(pasta.isEmpty() ? QStringLiteral(".") : pasta);
+        nativa = ToNativePath(pasta.isEmpty() ? u"."_s : pasta);
     } catch (const EPathMappingError &) {
         return {};
     }

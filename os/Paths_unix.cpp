@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace plat {
 namespace {
 
@@ -25,7 +27,7 @@ QString Resolve(QString base, const QStringList &components, bool trailingSlash)
             base += QLatin1Char('/');
         QString actual = c;
         if (lookup && !Present(base + c)) {
-            const QDir dir(base.isEmpty() ? QStringLiteral(".") : base);
+            const QDir dir(base.isEmpty() ? u"."_s : base);
             const QStringList entries =
                 dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
             bool found = false;
@@ -53,7 +55,7 @@ bool HasDrive(const QString &p)
 
 [[noreturn]] void Unmapped(const QString &path, const QString &why)
 {
-    throw EPathMappingError(QStringLiteral("Caminho sem mapeamento neste computador (%1): %2").arg(why, path), path);
+    throw EPathMappingError(u"Caminho sem mapeamento neste computador (%1): %2"_s.arg(why, path), path);
 }
 
 } // namespace
@@ -64,7 +66,7 @@ QString PrefixFolder()
     if (p.isEmpty())
         p = qEnvironmentVariable("WINEPREFIX");
     if (p.isEmpty())
-        p = QDir::homePath() + QStringLiteral("/.wine");
+        p = QDir::homePath() + u"/.wine"_s;
     while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
         p.chop(1);
     return p;
@@ -81,11 +83,11 @@ QString ToNativePath(const QString &windowsPath)
         p = p.mid(4);
         if (p.startsWith(QLatin1String("UNC\\"), Qt::CaseInsensitive) ||
             p.compare(QLatin1String("UNC"), Qt::CaseInsensitive) == 0)
-            Unmapped(windowsPath, QStringLiteral("caminho de rede"));
+            Unmapped(windowsPath, u"caminho de rede"_s);
         if (!HasDrive(p))
-            Unmapped(windowsPath, QStringLiteral("falta a unidade depois de \\\\?\\"));
+            Unmapped(windowsPath, u"falta a unidade depois de \\\\?\\"_s);
     } else if (p.startsWith(QLatin1String("\\\\"))) {
-        Unmapped(windowsPath, QStringLiteral("caminho de rede"));
+        Unmapped(windowsPath, u"caminho de rede"_s);
     } else if (!HasDrive(p) && !p.startsWith(QLatin1Char('\\'))) {
         // Relative to the current folder, which lies on a drive like any other path, so
         // ".." stops at that drive's root.
@@ -98,17 +100,17 @@ QString ToNativePath(const QString &windowsPath)
         const QChar drive = p[0].toLower();
         rest = p.mid(2);
         const QString prefix = PrefixFolder();
-        const QString device = prefix + QStringLiteral("/dosdevices/") + drive + QLatin1Char(':');
+        const QString device = prefix + u"/dosdevices/"_s + drive + QLatin1Char(':');
         if (drive == QLatin1Char('c'))
-            base = prefix + QStringLiteral("/drive_c");
+            base = prefix + u"/drive_c"_s;
         else if (Present(device))
             base = device;
         else if (drive == QLatin1Char('z'))
-            base = QStringLiteral("/");
+            base = u"/"_s;
         else
-            Unmapped(windowsPath, QStringLiteral("unidade %1: sem mapeamento").arg(p[0].toUpper()));
+            Unmapped(windowsPath, u"unidade %1: sem mapeamento"_s.arg(p[0].toUpper()));
     } else {
-        base = QStringLiteral("/");
+        base = u"/"_s;
         rest = p;
     }
 
@@ -152,14 +154,14 @@ QList<DriveRoot> DriveRoots()
         if (!root.isEmpty())
             roots.append({letter, root});
     };
-    const QString driveC = prefix + QStringLiteral("/drive_c");
+    const QString driveC = prefix + u"/drive_c"_s;
     add(QLatin1Char('C'), driveC);
     add(QLatin1Char('C'), QFileInfo(driveC).canonicalFilePath());
     bool zMapped = false;
     for (char l = 'a'; l <= 'z'; ++l) {
         if (l == 'c')
             continue;
-        const QString device = prefix + QStringLiteral("/dosdevices/") + QLatin1Char(l) + QLatin1Char(':');
+        const QString device = prefix + u"/dosdevices/"_s + QLatin1Char(l) + QLatin1Char(':');
         if (!Present(device))
             continue;
         zMapped = zMapped || l == 'z';
@@ -167,7 +169,7 @@ QList<DriveRoot> DriveRoots()
         add(QChar::fromLatin1(l).toUpper(), QFileInfo(device).canonicalFilePath());
     }
     if (!zMapped)
-        add(QLatin1Char('Z'), QStringLiteral("/"));
+        add(QLatin1Char('Z'), u"/"_s);
     return roots;
 }
 
@@ -198,8 +200,7 @@ QString ToWindowsPath(const QString &nativePath)
             path = real;
     }
     if (!drive)
-        throw EPathMappingError(QStringLiteral("Nenhuma unidade deste computador leva a: %1").arg(nativePath),
-                                nativePath);
+        throw EPathMappingError(u"Nenhuma unidade deste computador leva a: %1"_s.arg(nativePath), nativePath);
     QString out = QString(drive->letter) + QLatin1Char(':') +
                   (drive->root == QLatin1String("/") ? path : path.mid(drive->root.size()));
     if (nativePath.endsWith(QLatin1Char('/')) && !out.endsWith(QLatin1Char('/')))
@@ -232,13 +233,12 @@ QString PortDevice(const QString &portName, QLatin1StringView kind, const QStrin
 
 QString SerialDevicePath(const QString &portName)
 {
-    return PortDevice(portName, QLatin1StringView("COM"), QStringLiteral("/dosdevices/com"),
-                      QStringLiteral("/dev/ttyS"));
+    return PortDevice(portName, QLatin1StringView("COM"), u"/dosdevices/com"_s, u"/dev/ttyS"_s);
 }
 
 QString ParallelDevicePath(const QString &portName)
 {
-    return PortDevice(portName, QLatin1StringView("LPT"), QStringLiteral("/dosdevices/lpt"), QStringLiteral("/dev/lp"));
+    return PortDevice(portName, QLatin1StringView("LPT"), u"/dosdevices/lpt"_s, u"/dev/lp"_s);
 }
 
 QString TempFolder()
@@ -255,7 +255,7 @@ QString ExecutableFilePath()
     if (QCoreApplication::instance())
         native = QCoreApplication::applicationFilePath();
     if (native.isEmpty())
-        native = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+        native = QFileInfo(u"/proc/self/exe"_s).symLinkTarget();
     return ToWindowsPath(native);
 }
 

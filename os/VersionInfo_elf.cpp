@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+using namespace Qt::Literals::StringLiterals;
+
 // The build puts the record in the ELF section ".kversion" (cmake/version_record.cpp.in)
 // as text lines "<query path>=<value>". Reading it means finding that section by name.
 
@@ -121,7 +123,7 @@ std::optional<QString> VerQueryString(const QByteArray &block, const QString &su
 
 std::optional<std::uint32_t> VerQueryTranslation(const QByteArray &block)
 {
-    const auto text = VerQueryString(block, QStringLiteral("\\VarFileInfo\\Translation"));
+    const auto text = VerQueryString(block, u"\\VarFileInfo\\Translation"_s);
     if (!text || text->size() != 8)
         return std::nullopt;
     bool ok1 = false, ok2 = false;

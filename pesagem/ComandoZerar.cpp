@@ -2,6 +2,8 @@
 
 #include <limits>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace zerar {
 
 QString TratarCaracteresEspeciais(const QString &s, QList<qint64> *acima255)
@@ -41,8 +43,7 @@ QString TratarCaracteresEspeciais(const QString &s, QList<qint64> *acima255)
 
 QString TextoAjuda()
 {
-    return QStringLiteral(
-        "Para enviar caracteres especiais use ().\rPor exemplo para enviar 'Z'#13#10 use: \rZ(13)(10)");
+    return u"Para enviar caracteres especiais use ().\rPor exemplo para enviar 'Z'#13#10 use: \rZ(13)(10)"_s;
 }
 
 } // namespace zerar

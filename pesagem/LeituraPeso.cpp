@@ -3,6 +3,8 @@
 #include "NumberFormat.h"
 #include "mLib.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace leitura {
 
 Currency ConvertePeso(const QString &texto)
@@ -12,7 +14,7 @@ Currency ConvertePeso(const QString &texto)
 
 QString FormataPeso(Currency peso)
 {
-    return plat::FormatCurr(QStringLiteral("#,##0.000"), peso);
+    return plat::FormatCurr(u"#,##0.000"_s, peso);
 }
 
 QString SepararTexto(const QString &texto, int ini, int fin)
@@ -71,7 +73,7 @@ std::optional<QString> ProcessaDigitos(const QString &resposta, QString &acumula
         return std::nullopt;
     }
     if (t == QLatin1String("0000,000"))
-        t = QStringLiteral("000,000");
+        t = u"000,000"_s;
     acumulado.clear();
     return t;
 }
@@ -85,7 +87,7 @@ QStringList LinhasModoBruto(const QString &resposta)
     for (int p = 1; p <= limpo.size(); ++p) {
         unidades += QLatin1Char(static_cast<char>('0' + p % 10));
         // A two-digit mark pushes the rest of the ruler one place right, as it always did.
-        dezenas += p % 10 == 0 ? QString::number(p / 10) : QStringLiteral(" ");
+        dezenas += p % 10 == 0 ? QString::number(p / 10) : u" "_s;
     }
     return {limpo, unidades, dezenas};
 }
@@ -125,10 +127,9 @@ std::optional<TParity> ParidadePorTexto(const QString &texto)
 
 QString TextoLegivel(const QString &texto)
 {
-    static const char *const kNomes[32] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL",
-                                           "BS",  "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
-                                           "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB",
-                                           "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+    static const char *const kNomes[32] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "HT",  "LF",
+                                           "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
+                                           "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
     QString out;
     out.reserve(texto.size());
     for (const QChar c : texto) {
@@ -136,7 +137,7 @@ QString TextoLegivel(const QString &texto)
         if (u < 32)
             out += QLatin1Char('<') + QLatin1String(kNomes[u]) + QLatin1Char('>');
         else if (u == 0x7F)
-            out += QStringLiteral("<DEL>");
+            out += u"<DEL>"_s;
         else if (c.category() == QChar::Other_Control || u == 0x2028 || u == 0x2029)
             out += QLatin1Char('<') + QString::number(u, 16).toUpper().rightJustified(2, QLatin1Char('0')) +
                    QLatin1Char('>');

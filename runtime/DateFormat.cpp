@@ -6,6 +6,8 @@
 #include <QDate>
 #include <cmath>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace plat {
 namespace {
 
@@ -31,16 +33,16 @@ void AppendAmPm(QString &out, const QString &p, qsizetype &i, const DateParts &v
     const QString rest = p.mid(i);
     if (rest.startsWith(QLatin1String("am/pm"), Qt::CaseInsensitive)) {
         const bool upper = p[i].isUpper();
-        const QString t = v.Hour < 12 ? QStringLiteral("am") : QStringLiteral("pm");
+        const QString t = v.Hour < 12 ? u"am"_s : u"pm"_s;
         out += upper ? t.toUpper() : t;
         i += 5;
     } else if (rest.startsWith(QLatin1String("a/p"), Qt::CaseInsensitive)) {
         const bool upper = p[i].isUpper();
-        const QString t = v.Hour < 12 ? QStringLiteral("a") : QStringLiteral("p");
+        const QString t = v.Hour < 12 ? u"a"_s : u"p"_s;
         out += upper ? t.toUpper() : t;
         i += 3;
     } else if (rest.startsWith(QLatin1String("ampm"), Qt::CaseInsensitive)) {
-        out += v.Hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
+        out += v.Hour < 12 ? u"AM"_s : u"PM"_s;
         i += 4;
     } else {
         out += p[i];
@@ -109,7 +111,7 @@ void Append(QString &out, const QString &p, const DateParts &v, int depth)
             else if (n == 4)
                 out += fs.LongDayNames.value(v.DayOfWeek - 1);
             else if (depth < 2) // ddddd: short date; dddddd: long date (written in words)
-                Append(out, n == 5 ? fs.ShortDateFormat : QStringLiteral("d 'de' mmmm 'de' yyyy"), v, depth + 1);
+                Append(out, n == 5 ? fs.ShortDateFormat : u"d 'de' mmmm 'de' yyyy"_s, v, depth + 1);
         } else if (lc == QLatin1Char('h')) {
             int h = v.Hour;
             if (twelve) {
@@ -126,7 +128,7 @@ void Append(QString &out, const QString &p, const DateParts &v, int depth)
             out += n < 3 ? QString::number(v.MSec) : QString::number(v.MSec).rightJustified(3, QLatin1Char('0'));
         } else if (lc == QLatin1Char('t')) {
             if (depth < 2)
-                Append(out, n == 1 ? QStringLiteral("hh:nn") : fs.LongTimeFormat, v, depth + 1);
+                Append(out, n == 1 ? u"hh:nn"_s : fs.LongTimeFormat, v, depth + 1);
         } else if (lc == QLatin1Char('c') && n == 1) {
             if (depth < 2) {
                 Append(out, fs.ShortDateFormat, v, depth + 1);
@@ -276,7 +278,7 @@ QString FormatDateTime(const QString &pattern, TDateTime value)
 {
     QString out;
     const DateParts parts = DecodeDateTime(value);
-    Append(out, pattern.isEmpty() ? QStringLiteral("c") : pattern, parts, 0);
+    Append(out, pattern.isEmpty() ? u"c"_s : pattern, parts, 0);
     return out;
 }
 
@@ -290,7 +292,7 @@ QString TimeToStr(TDateTime value)
 }
 QString DateTimeToStr(TDateTime value)
 {
-    return FormatDateTime(QStringLiteral("c"), value);
+    return FormatDateTime(u"c"_s, value);
 }
 
 std::optional<TDateTime> TryStrToDate(const QString &text)
@@ -330,7 +332,7 @@ TDateTime StrToDate(const QString &text)
 {
     const auto v = TryStrToDate(text);
     if (!v)
-        throw EConvertError(QStringLiteral("'%1' não é uma data válida").arg(text));
+        throw EConvertError(u"'%1' não é uma data válida"_s.arg(text));
     return *v;
 }
 
@@ -338,7 +340,7 @@ TDateTime StrToTime(const QString &text)
 {
     const auto v = TryStrToTime(text);
     if (!v)
-        throw EConvertError(QStringLiteral("'%1' não é uma hora válida").arg(text));
+        throw EConvertError(u"'%1' não é uma hora válida"_s.arg(text));
     return *v;
 }
 
@@ -346,7 +348,7 @@ TDateTime StrToDateTime(const QString &text)
 {
     const auto v = TryStrToDateTime(text);
     if (!v)
-        throw EConvertError(QStringLiteral("'%1' não é uma data e hora válida").arg(text));
+        throw EConvertError(u"'%1' não é uma data e hora válida"_s.arg(text));
     return *v;
 }
 

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cmath>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace plat {
 namespace {
 constexpr qint64 kJulianOfZeroDay = 2415019; // QDate(1899, 12, 30).toJulianDay()
@@ -44,7 +46,7 @@ TDateTime EncodeDate(int year, int month, int day)
 {
     TDateTime result = 0;
     if (!TryEncodeDate(year, month, day, result))
-        throw EConvertError(QStringLiteral("Data inválida: %1/%2/%3").arg(day).arg(month).arg(year));
+        throw EConvertError(u"Data inválida: %1/%2/%3"_s.arg(day).arg(month).arg(year));
     return result;
 }
 
@@ -52,7 +54,7 @@ TDateTime EncodeTime(int hour, int minute, int second, int msec)
 {
     TDateTime result = 0;
     if (!TryEncodeTime(hour, minute, second, msec, result))
-        throw EConvertError(QStringLiteral("Hora inválida: %1:%2:%3.%4").arg(hour).arg(minute).arg(second).arg(msec));
+        throw EConvertError(u"Hora inválida: %1:%2:%3.%4"_s.arg(hour).arg(minute).arg(second).arg(msec));
     return result;
 }
 

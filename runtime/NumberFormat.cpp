@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace plat {
 namespace {
 
@@ -19,7 +21,7 @@ QString GeneralText(const Decimal &d, int precision)
     if (d.Special)
         return d.SpecialText;
     if (d.Digits.empty())
-        return QStringLiteral("0");
+        return u"0"_s;
     const QChar sep = Regional().DecimalSeparator;
     QString out;
     if (d.Negative)
@@ -36,7 +38,7 @@ QString GeneralText(const Decimal &d, int precision)
     }
     std::string intPart, fracPart;
     SplitDigits(d, intPart, fracPart);
-    out += intPart.empty() ? QStringLiteral("0") : QString::fromLatin1(intPart);
+    out += intPart.empty() ? u"0"_s : QString::fromLatin1(intPart);
     if (!fracPart.empty()) {
         out += sep;
         out += QString::fromLatin1(fracPart);
@@ -450,7 +452,7 @@ std::int32_t StrToInt(const QString &text)
 {
     const auto v = TryStrToInt(text);
     if (!v)
-        throw EConvertError(QStringLiteral("'%1' não é um valor inteiro válido").arg(text));
+        throw EConvertError(u"'%1' não é um valor inteiro válido"_s.arg(text));
     return *v;
 }
 
@@ -477,7 +479,7 @@ double StrToFloat(const QString &text)
 {
     const auto v = TryStrToFloat(text);
     if (!v)
-        throw EConvertError(QStringLiteral("'%1' não é um valor de ponto flutuante válido").arg(text));
+        throw EConvertError(u"'%1' não é um valor de ponto flutuante válido"_s.arg(text));
     return *v;
 }
 
@@ -551,7 +553,7 @@ Currency StrToCurr(const QString &text)
 {
     const auto v = TryStrToCurr(text);
     if (!v)
-        throw EConvertError(QStringLiteral("'%1' não é um valor monetário válido").arg(text));
+        throw EConvertError(u"'%1' não é um valor monetário válido"_s.arg(text));
     return *v;
 }
 

@@ -9,8 +9,10 @@
 #include <QFileInfo>
 #include <QStringList>
 
-const QString kErrBadId = QStringLiteral("ie_BadId - Specified comport doesn't exist");
-const QString kErrOpen = QStringLiteral("ie_Open - device already open");
+using namespace Qt::Literals::StringLiterals;
+
+const QString kErrBadId = u"ie_BadId - Specified comport doesn't exist"_s;
+const QString kErrOpen = u"ie_Open - device already open"_s;
 
 TComPort::~TComPort() = default;
 
@@ -53,7 +55,7 @@ void TComPort::EnsureOpen()
     if (Open())
         return;
     if (!AutoOpen)
-        throw EComPortError(QStringLiteral("ie_NotOpen - port not open"));
+        throw EComPortError(u"ie_NotOpen - port not open"_s);
     InitPort();
 }
 
@@ -96,7 +98,7 @@ char TComPort::GetChar()
 {
     EnsureOpen();
     if (DoAvailable() <= 0)
-        throw EComPortError(QStringLiteral("ie_BufferIsEmpty - no character waiting"));
+        throw EComPortError(u"ie_BufferIsEmpty - no character waiting"_s);
     return DoRead();
 }
 
@@ -125,7 +127,7 @@ void TApdComPort::InitPort()
         } else {
             QStringList ports;
             for (int i = 1; i <= 8; ++i)
-                ports << QStringLiteral("COM%1").arg(i);
+                ports << u"COM%1"_s.arg(i);
             const int escolhida = ui::Servicos().PerguntaPorta(ports);
             if (escolhida >= 0 && escolhida < ports.size())
                 chosen = escolhida + 1;
@@ -134,32 +136,29 @@ void TApdComPort::InitPort()
             throw EAbort();
         fComNumber = chosen;
     }
-    const QString device = plat::SerialDevicePath(QStringLiteral("COM%1").arg(fComNumber));
+    const QString device = plat::SerialDevicePath(u"COM%1"_s.arg(fComNumber));
     const QFileInfo info(device);
     if (device.isEmpty() || !info.exists())
         throw EComPortError(kErrBadId);
-    const QString porta = QStringLiteral("COM%1 (%2)")
-                              .arg(fComNumber)
-                              .arg(info.canonicalFilePath().isEmpty() ? device : info.canonicalFilePath());
+    const QString porta =
+        u"COM%1 (%2)"_s.arg(fComNumber).arg(info.canonicalFilePath().isEmpty() ? device : info.canonicalFilePath());
     // The system would only say "permission denied", which reads like a busy port.
     if (const auto negado = plat::DeviceAccessDenied(device)) {
-        const QString qual = negado->read && negado->write ? QStringLiteral("leitura e escrita")
-                             : negado->read                ? QStringLiteral("leitura")
-                                                           : QStringLiteral("escrita");
-        throw EComPortError(
-            QStringLiteral("Sem permissão de %1 na porta %2.\n%3").arg(qual, porta, plat::DeniedAdvice(*negado)));
+        const QString qual = negado->read && negado->write ? u"leitura e escrita"_s
+                             : negado->read                ? u"leitura"_s
+                                                           : u"escrita"_s;
+        throw EComPortError(u"Sem permissão de %1 na porta %2.\n%3"_s.arg(qual, porta, plat::DeniedAdvice(*negado)));
     }
     // A program that opened the device first, taking no lock, would read our answers.
     if (const QList<plat::DeviceHolder> outros = plat::DeviceHolders(device); !outros.isEmpty()) {
         QStringList nomes;
         for (const plat::DeviceHolder &h : outros)
-            nomes << QStringLiteral("%1 (processo %2)").arg(h.program).arg(h.pid);
-        throw EComPortError(outros.size() == 1 ? QStringLiteral("A porta %1 está aberta no programa %2.\n"
-                                                                "Feche esse programa e tente de novo.")
-                                                     .arg(porta, nomes.first())
-                                               : QStringLiteral("A porta %1 está aberta nos programas %2.\n"
-                                                                "Feche esses programas e tente de novo.")
-                                                     .arg(porta, nomes.join(QStringLiteral(", "))));
+            nomes << u"%1 (processo %2)"_s.arg(h.program).arg(h.pid);
+        throw EComPortError(outros.size() == 1
+                                ? u"A porta %1 está aberta no programa %2.\n"
+                                  "Feche esse programa e tente de novo."_s.arg(porta, nomes.first())
+                                : u"A porta %1 está aberta nos programas %2.\n"
+                                  "Feche esses programas e tente de novo."_s.arg(porta, nomes.join(u", "_s)));
     }
 
     auto port = std::make_unique<plat::SerialDevice>(fInSize);
@@ -172,7 +171,7 @@ void TApdComPort::InitPort()
         // Held by another program (its exclusive mode), as the system reports a busy port.
         throw EComPortError(kErrOpen);
     case plat::SerialDevice::OpenResult::Failed:
-        throw EComPortError(QStringLiteral("ie_OpenCom - %1").arg(port->ErrorText()));
+        throw EComPortError(u"ie_OpenCom - %1"_s.arg(port->ErrorText()));
     }
     // Exclusive: a second opener, in this process or another, gets "already open".
     const int lock = plat::LockSerialDevice(port->Handle());
@@ -219,7 +218,7 @@ void TApdComPort::ApplySettings()
                  : fStopBits == 2         ? plat::SerialStopBits::Two
                                           : plat::SerialStopBits::One;
     if (!fPort->Configure(s))
-        throw EComPortError(QStringLiteral("ie_BadParams - %1").arg(fPort->ErrorText()));
+        throw EComPortError(u"ie_BadParams - %1"_s.arg(fPort->ErrorText()));
 }
 
 void TApdComPort::DoFlushIn()
@@ -235,7 +234,7 @@ void TApdComPort::DoFlushOut()
 void TApdComPort::DoWrite(const QByteArray &bytes)
 {
     if (!fPort->Write(bytes))
-        throw EComPortError(QStringLiteral("ie_Write - %1").arg(fPort->ErrorText()));
+        throw EComPortError(u"ie_Write - %1"_s.arg(fPort->ErrorText()));
 }
 
 qint64 TApdComPort::DoAvailable()

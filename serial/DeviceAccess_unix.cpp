@@ -19,6 +19,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace plat {
 namespace {
 
@@ -190,40 +192,36 @@ std::optional<DeviceDenied> DeviceAccessDenied(const QString &device)
 QString DeniedAdvice(const DeviceDenied &denied)
 {
     if (denied.groupMayUse)
-        return QStringLiteral("A porta é do grupo %1: peça a quem administra o computador para incluir o seu "
-                              "usuário nesse grupo e entre de novo na sessão.")
-            .arg(denied.group);
-    const QString grupo = denied.serialGroup.isEmpty() ? QStringLiteral("das portas seriais") : denied.serialGroup;
-    return QStringLiteral("Só o dono da porta (%1) pode usá-la: peça a quem administra o computador uma regra do "
-                          "sistema (udev) que dê a porta ao grupo %2 com leitura e escrita (MODE=\"0660\"), e que "
-                          "inclua o seu usuário nesse grupo.")
-        .arg(denied.owner, grupo);
+        return u"A porta é do grupo %1: peça a quem administra o computador para incluir o seu "
+               "usuário nesse grupo e entre de novo na sessão."_s.arg(denied.group);
+    const QString grupo = denied.serialGroup.isEmpty() ? u"das portas seriais"_s : denied.serialGroup;
+    return u"Só o dono da porta (%1) pode usá-la: peça a quem administra o computador uma regra do "
+           "sistema (udev) que dê a porta ao grupo %2 com leitura e escrita (MODE=\"0660\"), e que "
+           "inclua o seu usuário nesse grupo."_s.arg(denied.owner, grupo);
 }
 
 QString TryDevice(const QString &device, const QString &portName)
 {
     const QFileInfo info(device);
     if (!info.exists())
-        return QStringLiteral("A porta %1 não existe.").arg(portName);
+        return u"A porta %1 não existe."_s.arg(portName);
     const QString shownName =
-        QStringLiteral("%1 (%2)").arg(portName, info.canonicalFilePath().isEmpty() ? device : info.canonicalFilePath());
+        u"%1 (%2)"_s.arg(portName, info.canonicalFilePath().isEmpty() ? device : info.canonicalFilePath());
     if (const auto negado = DeviceAccessDenied(device))
-        return negado->groupMayUse ? QStringLiteral("Sem permissão de uso da porta %1: ela é do grupo %2.")
-                                         .arg(shownName, negado->group)
-                                   : QStringLiteral("Sem permissão de uso da porta %1: só o dono (%2) pode usá-la.")
-                                         .arg(shownName, negado->owner);
+        return negado->groupMayUse
+                   ? u"Sem permissão de uso da porta %1: ela é do grupo %2."_s.arg(shownName, negado->group)
+                   : u"Sem permissão de uso da porta %1: só o dono (%2) pode usá-la."_s.arg(shownName, negado->owner);
     if (const QList<DeviceHolder> outros = DeviceHolders(device); !outros.isEmpty())
-        return QStringLiteral("A porta %1 está aberta no programa %2 (processo %3).")
-            .arg(shownName, outros.first().program)
+        return u"A porta %1 está aberta no programa %2 (processo %3)."_s.arg(shownName, outros.first().program)
             .arg(outros.first().pid);
     const QByteArray nome = QFile::encodeName(device);
     const int fd = ::open(nome.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return QStringLiteral("A porta %1 não pode ser aberta: %2").arg(shownName, SystemErrorText(errno));
+        return u"A porta %1 não pode ser aberta: %2"_s.arg(shownName, SystemErrorText(errno));
     // The hold that the serial component takes and respects.
     const bool livre = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
     ::close(fd);
-    return livre ? QString() : QStringLiteral("A porta %1 está em uso por outro programa.").arg(shownName);
+    return livre ? QString() : u"A porta %1 está em uso por outro programa."_s.arg(shownName);
 }
 
 } // namespace plat

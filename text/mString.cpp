@@ -5,6 +5,8 @@
 #include "RegionalSettings.h"
 #include "System.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 bool IsDigit(QChar c)
 {
@@ -74,7 +76,7 @@ QString TmStr::RemoveEspacosDuplos(const QString &S)
 {
     QString out = S;
     while (out.contains(QLatin1String("  ")))
-        out = Replace(out, QStringLiteral("  "), QStringLiteral(" "));
+        out = Replace(out, u"  "_s, u" "_s);
     return out;
 }
 
@@ -153,7 +155,7 @@ TStringInfo TmStr::GetStringInfo(const QString &asText, const TCanvas &aoCanvas,
     auto emit = [&](const QString &line) {
         info.MaxLineWidth = std::max(info.MaxLineWidth, aoCanvas.TextWidth(line));
         if (!info.ScreenText.isEmpty())
-            info.ScreenText += QStringLiteral("\r\n");
+            info.ScreenText += u"\r\n"_s;
         info.ScreenText += line;
     };
     auto layout = [&](const QString &paragraph) {
@@ -187,7 +189,7 @@ TStringInfo TmStr::GetStringInfo(const QString &asText, const TCanvas &aoCanvas,
     }
     if (!paragraph.isEmpty())
         layout(paragraph);
-    info.TextHeight = aoCanvas.TextHeight(QStringLiteral("A")) * info.LineCount;
+    info.TextHeight = aoCanvas.TextHeight(u"A"_s) * info.LineCount;
     return info;
 }
 
@@ -218,8 +220,8 @@ QString TmStr::StrZeroSinal(std::int64_t Valor, int Tamanho)
 
 QString TmStr::RemoveAcentos(const QString &Texto)
 {
-    static const QString com = QStringLiteral("ÁÀÂÃÄÉÈÊËÍÌÎÏÓÒÔÕÖÚÙÛÜÇÑÝáàâãäéèêëíìîïóòôõöúùûüçñýÿªº");
-    static const QString sem = QStringLiteral("AAAAAEEEEIIIIOOOOOUUUUCNYaaaaaeeeeiiiiooooouuuucnyyao");
+    static const QString com = u"ÁÀÂÃÄÉÈÊËÍÌÎÏÓÒÔÕÖÚÙÛÜÇÑÝáàâãäéèêëíìîïóòôõöúùûüçñýÿªº"_s;
+    static const QString sem = u"AAAAAEEEEIIIIOOOOOUUUUCNYaaaaaeeeeiiiiooooouuuucnyyao"_s;
     QString r = Texto;
     for (QChar &c : r) {
         const qsizetype i = com.indexOf(c);

@@ -11,12 +11,13 @@
 #include <memory>
 
 class TKestrovaFTP;
-using TProgressoEvent = std::function<void(TKestrovaFTP *Sender, int Percentual)>;
-using TStatusEvent = std::function<void(TKestrovaFTP *Sender, const QString &Texto)>;
-using TNotifyEvent = std::function<void(TKestrovaFTP *Sender)>;
 
 class TKestrovaFTP {
 public:
+    using TProgressoEvent = std::function<void(TKestrovaFTP *Sender, int Percentual)>;
+    using TStatusEvent = std::function<void(TKestrovaFTP *Sender, const QString &Texto)>;
+    using TNotifyEvent = std::function<void(TKestrovaFTP *Sender)>;
+
     TKestrovaFTP();
     ~TKestrovaFTP();
     TKestrovaFTP(const TKestrovaFTP &) = delete;

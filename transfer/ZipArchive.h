@@ -28,13 +28,13 @@ struct TZipEntryHeader {
     bool IsLink = false; // a symbolic link, as a Unix tool stored it
 };
 
-// Progress of the archive: the entry being handled (empty while a written archive is
-// compressed as a whole), its header, and how far the work is, 0 to 100.
-using TZipProgressEvent =
-    std::function<void(void *Sender, const QString &FileName, const TZipEntryHeader &Header, int Position)>;
-
 class TZipArchive {
 public:
+    // Progress of the archive: the entry being handled (empty while a written archive is
+    // compressed as a whole), its header, and how far the work is, 0 to 100.
+    using TZipProgressEvent =
+        std::function<void(void *Sender, const QString &FileName, const TZipEntryHeader &Header, int Position)>;
+
     enum class Modo { Leitura, Escrita, Acrescimo };
 
     TZipArchive();

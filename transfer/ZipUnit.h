@@ -9,10 +9,11 @@
 #include <QStringList>
 #include <functional>
 
-using TOnMensagemEvent = std::function<void(const QString &Mensagem)>;
-
 class TZip {
 public:
+    using TOnMensagemEvent = std::function<void(const QString &Mensagem)>;
+    using TZipProgressEvent = TZipArchive::TZipProgressEvent;
+
     TZip() = delete;
 
     // A file path or a mask ("C:\dados\*.log"): False when it finds nothing (no archive is

@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 
+using namespace Qt::Literals::StringLiterals;
+
 QString TmFile::DirBarra(const QString &Pasta)
 {
     if (Pasta.endsWith(QLatin1Char('\\')))
@@ -51,16 +53,15 @@ QString TmFile::GetVersaoArquivo(const QString &asArquivo)
         const auto translation = plat::VerQueryTranslation(*block);
         if (!translation)
             return result;
-        const QString table = QStringLiteral("\\StringFileInfo\\%1%2\\")
-                                  .arg(*translation & 0xFFFF, 4, 16, QLatin1Char('0'))
+        const QString table = u"\\StringFileInfo\\%1%2\\"_s.arg(*translation & 0xFFFF, 4, 16, QLatin1Char('0'))
                                   .arg(*translation >> 16, 4, 16, QLatin1Char('0'));
-        if (const auto v = plat::VerQueryString(*block, table + QStringLiteral("FileVersion")))
+        if (const auto v = plat::VerQueryString(*block, table + u"FileVersion"_s))
             result = *v;
         if (TmStr::Trim(result).isEmpty())
-            if (const auto v = plat::VerQueryString(*block, table + QStringLiteral("ProductVersion")))
+            if (const auto v = plat::VerQueryString(*block, table + u"ProductVersion"_s))
                 result = *v;
     } catch (...) {
-        result = QStringLiteral("0.0");
+        result = u"0.0"_s;
     }
     return result;
 }
