@@ -2,7 +2,7 @@
 #
 # Writes a version record into the executable <target>: a VERSIONINFO resource on
 # Windows, elsewhere a small text record in the ELF section ".kversion" that
-# platform/VersionInfo reads back. Without VERSION the project version is used.
+# os/VersionInfo reads back. Without VERSION the project version is used.
 function(brundal_version_record target)
   cmake_parse_arguments(ARG "" "VERSION" "" ${ARGN})
   if(NOT ARG_VERSION)

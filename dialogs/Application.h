@@ -2,6 +2,8 @@
 // The application object: runs the event loop and is the one place where errors that
 // escape an event handler are caught. EAbort ends the handler silently; any other
 // error is shown in the standard error box and the program goes on.
+// SIGXFSZ is ignored, so a write past the file-size limit (ulimit -f) fails like a full
+// disk and the save that met it says so, instead of ending the program without a word.
 
 #include <QApplication>
 #include <exception>

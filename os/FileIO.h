@@ -28,6 +28,10 @@ using ByteSink = std::function<void(QByteArrayView)>;
 // Raises EFCreateError (read-only file, a folder, the folder missing or refusing) or
 // EInOutError (a write, sync or rename failed); the old file is then as it was, unless an
 // in-place write failed after its new room was secured (a device error, not a full disk).
+// On Linux the new file has no name until it is whole (O_TMPFILE); where the file system
+// cannot make one (FUSE, network, removable), it is named ".<file>.<random>.tmp" and
+// locked while its save lives. Every save first removes the files of that pattern beside
+// its file that no running save holds, so a killed save leaves nothing behind for long.
 void WriteFileSafely(const QString &nativePath, const QString &shownPath,
                      const std::function<void(const ByteSink &)> &produce);
 void WriteFileSafely(const QString &nativePath, const QString &shownPath, QByteArrayView bytes);

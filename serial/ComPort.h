@@ -1,7 +1,7 @@
 #pragma once
 // The serial port component: what the configurator needs of a COM port, with the
 // defaults and error texts of the classic component the window was written against.
-// TComPort is the interface; TApdComPort the real port (platform/SerialDevice.h); tests
+// TComPort is the interface; TApdComPort the real port (SerialDevice.h); tests
 // may script their own implementation.
 
 #include <QByteArray>

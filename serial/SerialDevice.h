@@ -40,6 +40,8 @@ public:
 
     // False, with ErrorText(), when the device refuses a setting or keeps another in its
     // place (a pseudo-terminal keeps 8 data bits without parity, whatever it is asked).
+    // termios has no one and a half stop bits: OneAndHalf uses the two-stop-bit setting,
+    // which a UART turns into 1.5 with 5 data bits.
     bool Configure(const SerialSettings &settings);
     // A device without modem lines (a pseudo-terminal) simply keeps none.
     void SetModemLines(bool dtr, bool rts);

@@ -50,6 +50,11 @@ public:
     // complete download.
     bool Download(const QString &ArquivoOrigem, const QString &PastaDestino, bool abModePassive = true);
     // The local file into the remote folder; the remote file ends with exactly its bytes.
+    // Always passive. The bytes go under a name of their own beside the target
+    // ("<target>.<random>.tmp") and are renamed over it only when whole; a server that will
+    // not rename over a file gets the old one moved aside ("<target>.<random>.anterior")
+    // and deleted only after the new one is in, so the remote file has the new bytes or
+    // keeps its old ones.
     bool Upload(const QString &ArquivoOrigem, const QString &PastaDestino);
 
     static bool Download(const QString &aHost, const QString &aUserName, const QString &aPass, int aPort,
