@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace plat {
 
 QString PrefixFolder()
@@ -31,7 +33,7 @@ QString PortDevice(const QString &portName, QLatin1StringView kind)
     const int n = portName.mid(kind.size()).toInt(&ok);
     if (!ok || n < 1)
         return {};
-    return QStringLiteral("\\\\.\\") + QString(kind) + QString::number(n);
+    return u"\\\\.\\"_s + QString(kind) + QString::number(n);
 }
 
 } // namespace

@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+// Under UNICODE these are windows.h's macros for the W calls, and would rename our own.
+#undef GetFileVersionInfo
+#undef GetFileVersionInfoSize
+
 namespace plat {
 
 std::uint32_t GetFileVersionInfoSize(const QString &nativePath)

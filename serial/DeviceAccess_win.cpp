@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace plat {
 
 // Windows opens communication devices exclusively and reports a refusal itself.
@@ -29,10 +31,10 @@ QString TryDevice(const QString &device, const QString &portName)
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD e = ::GetLastError();
         if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND)
-            return QStringLiteral("A porta %1 não existe.").arg(portName);
+            return u"A porta %1 não existe."_s.arg(portName);
         if (e == ERROR_ACCESS_DENIED || e == ERROR_SHARING_VIOLATION)
-            return QStringLiteral("A porta %1 está em uso por outro programa.").arg(portName);
-        return QStringLiteral("A porta %1 não pode ser aberta: %2").arg(portName, SystemErrorText(static_cast<int>(e)));
+            return u"A porta %1 está em uso por outro programa."_s.arg(portName);
+        return u"A porta %1 não pode ser aberta: %2"_s.arg(portName, SystemErrorText(static_cast<int>(e)));
     }
     ::CloseHandle(h);
     return {};

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <type_traits>
 
+using namespace Qt::Literals::StringLiterals;
+
 // Windows keeps no lock files: it opens a communication device for one handle at a time,
 // so QSerialPort serves as it is.
 
@@ -68,7 +70,7 @@ bool SerialDevice::Configure(const SerialSettings &s)
 {
     QSerialPort &p = d->port;
     if (s.dataBits < 5 || s.dataBits > 8) {
-        d->error = QStringLiteral("bits de dados inválidos (%1): use de 5 a 8").arg(s.dataBits);
+        d->error = u"bits de dados inválidos (%1): use de 5 a 8"_s.arg(s.dataBits);
         return false;
     }
     bool ok = p.setBaudRate(s.baud);
