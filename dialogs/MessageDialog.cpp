@@ -152,7 +152,7 @@ QPushButton *TMessageDialog::FindButton(int ModalResult) const
     return nullptr;
 }
 
-void TMessageDialog::SetClickEvent(QPushButton *Botao, TBotaoEvent Evento)
+void TMessageDialog::SetClickEvent(QPushButton *Botao, TmDlg::TBotaoEvent Evento)
 {
     fEventos.insert(Botao, std::move(Evento));
 }
@@ -249,7 +249,7 @@ bool TMessageDialog::eventFilter(QObject *watched, QEvent *event)
 
 void TMessageDialog::BotaoClicado(QPushButton *Botao)
 {
-    if (const TBotaoEvent evento = fEventos.value(Botao)) {
+    if (const TmDlg::TBotaoEvent evento = fEventos.value(Botao)) {
         try {
             evento(Botao);
         } catch (...) {

@@ -55,7 +55,7 @@ public:
     QPushButton *FindButton(int ModalResult) const;
     // Runs Evento with the button as sender before the button's result applies. An error
     // in it is reported like any event's, and the dialog then stays open.
-    void SetClickEvent(QPushButton *Botao, TBotaoEvent Evento);
+    void SetClickEvent(QPushButton *Botao, TmDlg::TBotaoEvent Evento);
     // The control that holds the focus when the dialog shows (by default the first button).
     void SetInitialFocus(QWidget *Controle);
     // Widens a button to Largura; the buttons to its right move along and the dialog
@@ -82,6 +82,6 @@ private:
     int TopoDosBotoes() const;
 
     QWidget *fFoco = nullptr;
-    QHash<QPushButton *, TBotaoEvent> fEventos;
+    QHash<QPushButton *, TmDlg::TBotaoEvent> fEventos;
     int fAlturaBotao = 25;
 };

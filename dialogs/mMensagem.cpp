@@ -148,7 +148,7 @@ int TmDlg::Show(const QStringList &Botoes, const QString &Texto, int BtnPadrao, 
 }
 
 void TmDlg::InformaAbort(bool Condicao, const QString &Texto, QWidget *Foco, bool GravaLog,
-                         const TRotinaCallBack &Rotina)
+                         const TmDlg::TRotinaCallBack &Rotina)
 {
     if (!Condicao)
         return;

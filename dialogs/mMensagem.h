@@ -22,12 +22,12 @@ enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom }
 // The kinds of balloon tip: the icon it shows (none for dlgSimple).
 enum TDlgType { dlgInformation, dlgError, dlgWarning, dlgSimple };
 
-using TRotinaCallBack = std::function<void()>;
-// A button's click event; the sender is the clicked button.
-using TBotaoEvent = std::function<void(QObject *Sender)>;
-
 class TmDlg {
 public:
+    using TRotinaCallBack = std::function<void()>;
+    // A button's click event; the sender is the clicked button.
+    using TBotaoEvent = std::function<void(QObject *Sender)>;
+
     TmDlg() = delete;
 
     static void Informa(const QString &Texto, bool GravaLog = false);

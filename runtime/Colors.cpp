@@ -9,6 +9,21 @@ TColor ColorToRGB(TColor color)
 {
     if ((color & clSystemColor) == 0)
         return color;
+    // A program without a desktop (a command line, a service) has no palette: the
+    // classic desktop's own colours stand in.
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        switch (color & 0xFF) {
+        case 5:
+        case 14:
+            return clWhite;
+        case 8:
+            return clBlack;
+        case 13:
+            return RGBColor(0, 120, 215);
+        default:
+            return RGBColor(240, 240, 240);
+        }
+    }
     const QPalette pal = QGuiApplication::palette();
     QColor c;
     switch (color & 0xFF) {

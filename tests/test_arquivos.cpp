@@ -8,10 +8,12 @@
 #include "RegionalSettings.h"
 #include "mFileUtil.h"
 #include "support/Faults.h"
-#include "support/ModalAnswer.h"
 #include "support/Relogio.h"
+#include "support/ServicosGravados.h"
 #include "support/TestEnvironment.h"
+#include "support/TestMain.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -264,7 +266,7 @@ private Q_SLOTS:
         Modo(arq, 0640);
         Grava(arq + u".bak"_s, "backup antigo");
         const QByteArray original = Le(arq);
-        testsupport::NoModalExpected();
+        testsupport::ServicosGravados nada;
         QVERIFY(mFile::LimparArquivoTexto(arq));
 
         QByteArray esperado = "linha umlinha dois";
@@ -280,6 +282,7 @@ private Q_SLOTS:
         QVERIFY(!mFile::LimparArquivoTexto(u"C:\\limpa\\outra.txt"_s));
         QVERIFY(!mFile::LimparArquivoTexto(u"C:\\limpa"_s));
         QVERIFY(!mFile::LimparArquivoTexto(u"Q:\\sem\\drive.txt"_s));
+        QVERIFY2(nada.chamadas.isEmpty(), qPrintable(nada.Textos().join(u'|')));
     }
 
     void limpaTextoSemEspaco()
@@ -290,8 +293,7 @@ private Q_SLOTS:
         const QByteArray original = QByteArray("texto limpo ").repeated(2000);
         Grava(arq, original);
         Grava(arq + u".bak"_s, "backup antigo");
-        testsupport::ModalSeen box;
-        testsupport::AnswerNextModal(box, u"OK"_s);
+        testsupport::ServicosGravados box;
         bool ok = true;
         {
             const testsupport::FileSizeLimit cheio(4096);
@@ -299,9 +301,9 @@ private Q_SLOTS:
             ok = mFile::LimparArquivoTexto(arq);
         }
         QVERIFY(!ok);
-        QVERIFY(box.shown);
-        QVERIFY2(box.texts.join(u'|').contains(u"Erro ao gravar o arquivo C:\\cheio\\nota.txt"_s),
-                 qPrintable(box.texts.join(u'|')));
+        QCOMPARE(box.Nomes(), QStringList{u"Mensagem"_s});
+        QVERIFY2(box.Textos().join(u'|').contains(u"Erro ao gravar o arquivo C:\\cheio\\nota.txt"_s),
+                 qPrintable(box.Textos().join(u'|')));
         QCOMPARE(Le(arq), original);
         QCOMPARE(Le(arq + u".bak"_s), QByteArray("backup antigo"));
         QCOMPARE(Conteudo(u"C:\\cheio"_s), (QStringList{u"nota.txt"_s, u"nota.txt.bak"_s}));
@@ -313,8 +315,7 @@ private Q_SLOTS:
         const QString arq = u"C:\\fechada\\nota.txt"_s;
         Grava(arq, "a\r\nb");
         Modo(u"C:\\fechada"_s, 0555);
-        testsupport::ModalSeen box;
-        testsupport::AnswerNextModal(box, u"OK"_s);
+        testsupport::ServicosGravados box;
         bool ok = true;
         {
             const testsupport::AsOrdinaryUser usuario;
@@ -322,9 +323,9 @@ private Q_SLOTS:
         }
         Modo(u"C:\\fechada"_s, 0755);
         QVERIFY(!ok);
-        QVERIFY(box.shown);
-        QVERIFY2(box.texts.join(u'|').contains(u"Não foi possível criar o arquivo C:\\fechada\\nota.txt"_s),
-                 qPrintable(box.texts.join(u'|')));
+        QCOMPARE(box.Nomes(), QStringList{u"Mensagem"_s});
+        QVERIFY2(box.Textos().join(u'|').contains(u"Não foi possível criar o arquivo C:\\fechada\\nota.txt"_s),
+                 qPrintable(box.Textos().join(u'|')));
         QCOMPARE(Le(arq), QByteArray("a\r\nb"));
         QCOMPARE(Conteudo(u"C:\\fechada"_s), QStringList{u"nota.txt"_s});
     }
@@ -335,10 +336,9 @@ private Q_SLOTS:
         const QString arq = u"C:\\bakpasta\\nota.txt"_s;
         Grava(arq, "a\r\nb");
         Grava(arq + u".bak\\dentro.txt"_s, "x");
-        testsupport::ModalSeen box;
-        testsupport::AnswerNextModal(box, u"OK"_s);
+        testsupport::ServicosGravados box;
         QVERIFY(!mFile::LimparArquivoTexto(arq));
-        QVERIFY(box.shown);
+        QCOMPARE(box.Nomes(), QStringList{u"Mensagem"_s});
         QCOMPARE(Le(arq), QByteArray("a\r\nb"));
         QCOMPARE(Conteudo(u"C:\\bakpasta"_s), (QStringList{u"nota.txt"_s, u"nota.txt.bak"_s}));
         QVERIFY(QFileInfo(plat::ToNativePath(arq + u".bak"_s)).isDir());
@@ -438,10 +438,6 @@ private Q_SLOTS:
     }
 };
 
-int RunArquivosTests(int argc, char **argv)
-{
-    TestArquivos t;
-    return testsupport::RunSuite(t, argc, argv);
-}
+BRUNDAL_TEST_MAIN(TestArquivos, Core)
 
 #include "test_arquivos.moc"

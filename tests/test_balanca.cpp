@@ -5,6 +5,7 @@
 #include "FamiliasBalanca.h"
 #include "Reconhecimento.h"
 #include "support/TestEnvironment.h"
+#include "support/TestMain.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -152,11 +153,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    TestBalanca test;
-    return testsupport::RunSuite(test, argc, argv);
-}
+BRUNDAL_TEST_MAIN(TestBalanca, Core)
 
 #include "test_balanca.moc"

@@ -2,7 +2,6 @@
 // encodings and line ends byte for byte, the size limit, and saving that never loses
 // the file that was there.
 
-#include "Application.h"
 #include "CodePage.h"
 #include "Colors.h"
 #include "DateTime.h"
@@ -12,10 +11,10 @@
 #include "RegionalSettings.h"
 #include "SystemError.h"
 #include "mConfigUnit.h"
-#include "mMensagemPlus.h"
 
-#include "support/ModalAnswer.h"
+#include "support/ServicosGravados.h"
 #include "support/TestEnvironment.h"
+#include "support/TestMain.h"
 #if !defined(_WIN32)
 #include "support/Faults.h"
 #endif
@@ -24,11 +23,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPlainTextEdit>
-#include <QPushButton>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -41,7 +38,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// What the error dialog showed.
+// What the error report said.
 struct Relato {
     bool visto = false;
     QString titulo, texto, detalhes;
@@ -64,9 +61,9 @@ private:
     QTemporaryDir prefixo;
     std::unique_ptr<testsupport::EnvGuard> prefixoAnterior;
     TFormatSettings regional;
-    QTimer vigia;
+    std::unique_ptr<testsupport::ServicosGravados> servicos;
     QStringList inesperados;
-    bool esperandoDialogo = false;
+    Relato *relatoEsperado = nullptr;
 
     QString driveC() const { return prefixo.path() + u"/drive_c"_s; }
     QString nativo(const QString &nome) const { return driveC() + u'/' + nome; }
@@ -87,32 +84,21 @@ private:
         return QDir(driveC()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
     }
 
-    // Answers the next error dialog with OK, keeping what it showed.
-    void responde(Relato &r)
-    {
-        esperandoDialogo = true;
-        testsupport::WhenModal([this, &r](QWidget *w) {
-            r.visto = true;
-            if (auto *d = qobject_cast<TmDialogForm *>(w)) {
-                r.titulo = d->MensLabel->text();
-                r.texto = d->BodyLabel->text();
-                r.detalhes = d->DetalhesMemo->toPlainText();
-                d->OkBtn->click();
-            } else {
-                w->close();
-            }
-            esperandoDialogo = false;
-        });
-    }
+    // The next error report goes into r.
+    void responde(Relato &r) { relatoEsperado = &r; }
 
-    // A dialog nobody expected would block the run: close it and fail the test instead.
-    void vigiaDialogos()
+    // Anything else the user would have been shown fails the test.
+    void aoChamar(const testsupport::ServicosGravados::Chamada &c)
     {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w || esperandoDialogo)
+        if (c.nome == u"Erro"_s && relatoEsperado) {
+            relatoEsperado->visto = true;
+            relatoEsperado->titulo = c.textos.value(0);
+            relatoEsperado->texto = c.textos.value(1);
+            relatoEsperado->detalhes = c.textos.value(2);
+            relatoEsperado = nullptr;
             return;
-        inesperados << testsupport::Texts(w).join(u" | "_s);
-        w->close();
+        }
+        inesperados << c.nome + u": "_s + c.textos.join(u" | "_s);
     }
 
 private Q_SLOTS:
@@ -121,14 +107,12 @@ private Q_SLOTS:
         testsupport::VerifyRegisteredRun();
         QVERIFY(prefixo.isValid());
         prefixoAnterior = std::make_unique<testsupport::EnvGuard>("KESTROVA_PREFIX", prefixo.path().toUtf8());
-        vigia.setInterval(200);
-        connect(&vigia, &QTimer::timeout, this, &TestConfig::vigiaDialogos);
-        vigia.start();
+        servicos = std::make_unique<testsupport::ServicosGravados>();
+        servicos->aoChamar = [this](const testsupport::ServicosGravados::Chamada &c) { aoChamar(c); };
     }
     void cleanupTestCase()
     {
-        // Other suites of this executable expect their own dialogs.
-        vigia.stop();
+        servicos.reset();
         prefixoAnterior.reset();
     }
 
@@ -138,7 +122,7 @@ private Q_SLOTS:
         QDir(driveC()).removeRecursively();
         QVERIFY(QDir().mkpath(driveC()));
         inesperados.clear();
-        esperandoDialogo = false;
+        relatoEsperado = nullptr;
     }
     void cleanup()
     {
@@ -1252,15 +1236,6 @@ private Q_SLOTS:
     }
 };
 
-int RunIniRegTests(int argc, char **argv);
-
-int main(int argc, char **argv)
-{
-    TApplication app(argc, argv);
-    TestConfig test;
-    int failed = testsupport::RunSuite(test, argc, argv);
-    failed += RunIniRegTests(argc, argv);
-    return failed;
-}
+BRUNDAL_TEST_MAIN(TestConfig, Gui)
 
 #include "test_config.moc"

@@ -8,6 +8,7 @@
 #include "Exceptions.h"
 #include "RegionalSettings.h"
 #include "support/TestEnvironment.h"
+#include "support/TestMain.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
@@ -934,52 +935,6 @@ private Q_SLOTS:
     }
 };
 
-int RunRegrasEntradaTests(int argc, char **argv);
-const QMetaObject &RegrasEntradaMetaObject();
-
-namespace {
-
-// The test functions the command line names (Qt Test's options and their values aside).
-QStringList FuncoesPedidas(int argc, char **argv)
-{
-    static const QList<QByteArray> comValor = {"-o",          "-maxwarnings", "-eventdelay", "-keydelay",
-                                               "-mousedelay", "-seed",        "-platform",   "-repeat"};
-    QStringList nomes;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray a(argv[i]);
-        if (comValor.contains(a)) {
-            ++i;
-            continue;
-        }
-        if (!a.startsWith('-'))
-            nomes << QString::fromLocal8Bit(a).section(u':', 0, 0);
-    }
-    return nomes;
-}
-
-// A suite runs when the command line names no function, or only functions of its own.
-bool Roda(const QMetaObject &suite, const QStringList &funcoes)
-{
-    for (const QString &f : funcoes)
-        if (suite.indexOfMethod(QMetaObject::normalizedSignature(qPrintable(f + u"()"_s)).constData()) < 0)
-            return false;
-    return true;
-}
-
-} // namespace
-
-int main(int argc, char **argv)
-{
-    TApplication app(argc, argv);
-    const QStringList funcoes = FuncoesPedidas(argc, argv);
-    int failed = 0;
-    if (Roda(TestControls::staticMetaObject, funcoes)) {
-        TestControls test;
-        failed += testsupport::RunSuite(test, argc, argv);
-    }
-    if (Roda(RegrasEntradaMetaObject(), funcoes))
-        failed += RunRegrasEntradaTests(argc, argv);
-    return failed;
-}
+BRUNDAL_TEST_MAIN(TestControls, Widgets)
 
 #include "test_controls.moc"

@@ -5,7 +5,9 @@
 #include "Exceptions.h"
 #include "mConvert.h"
 #include "support/TestEnvironment.h"
+#include "support/TestMain.h"
 
+#include <QCoreApplication>
 #include <QTest>
 #include <cmath>
 #include <limits>
@@ -331,10 +333,6 @@ private Q_SLOTS:
     }
 };
 
-int RunConversaoTests(int argc, char **argv)
-{
-    TestConversao t;
-    return testsupport::RunSuite(t, argc, argv);
-}
+BRUNDAL_TEST_MAIN(TestConversao, Core)
 
 #include "test_conversao.moc"

@@ -8,6 +8,7 @@
 #include "dbxDatasetAguardeUnit.h"
 #include "mMensagem.h"
 #include "support/TestEnvironment.h"
+#include "support/TestMain.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -461,15 +462,6 @@ private Q_SLOTS:
     }
 };
 
-int RunDataSetTests(int argc, char **argv);
-
-int main(int argc, char **argv)
-{
-    TApplication app(argc, argv);
-    TestData test;
-    int failed = testsupport::RunSuite(test, argc, argv);
-    failed += RunDataSetTests(argc, argv);
-    return failed;
-}
+BRUNDAL_TEST_MAIN(TestData, Widgets)
 
 #include "test_data.moc"

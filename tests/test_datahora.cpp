@@ -8,7 +8,9 @@
 #include "mString.h"
 #include "support/Relogio.h"
 #include "support/TestEnvironment.h"
+#include "support/TestMain.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QTest>
 #include <cstdio>
@@ -348,10 +350,6 @@ private Q_SLOTS:
     }
 };
 
-int RunDataHoraTests(int argc, char **argv)
-{
-    TestDataHora t;
-    return testsupport::RunSuite(t, argc, argv);
-}
+BRUNDAL_TEST_MAIN(TestDataHora, Core)
 
 #include "test_datahora.moc"

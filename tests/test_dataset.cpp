@@ -14,6 +14,7 @@
 #include "support/PgCluster.h"
 #include "support/Relogio.h"
 #include "support/TestEnvironment.h"
+#include "support/TestMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -621,10 +622,6 @@ private Q_SLOTS:
     }
 };
 
-int RunDataSetTests(int argc, char **argv)
-{
-    TestDataSet t;
-    return testsupport::RunSuite(t, argc, argv);
-}
+BRUNDAL_TEST_MAIN(TestDataSet, Widgets)
 
 #include "test_dataset.moc"

@@ -11,6 +11,7 @@
 #include "mMensagemPlus.h"
 #include "support/ModalAnswer.h"
 #include "support/TestEnvironment.h"
+#include "support/TestMain.h"
 #if !defined(_WIN32)
 #include "support/Faults.h"
 #endif
@@ -32,9 +33,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 using namespace testsupport;
-
-int RunGravaLogsTests(int argc, char **argv);
-int RunDialogosExtrasTests(int argc, char **argv);
 
 namespace {
 // What a dialog showed, read inside its own event loop.
@@ -691,14 +689,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
-{
-    TApplication app(argc, argv);
-    int failed = RunGravaLogsTests(argc, argv);
-    TestDialogs dialogs;
-    failed += testsupport::RunSuite(dialogs, argc, argv);
-    failed += RunDialogosExtrasTests(argc, argv);
-    return failed;
-}
+BRUNDAL_TEST_MAIN(TestDialogs, Widgets)
 
 #include "test_dialogs.moc"

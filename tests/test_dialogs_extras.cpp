@@ -13,6 +13,7 @@
 #include "mMensagemPlus.h"
 #include "support/ModalAnswer.h"
 #include "support/TestEnvironment.h"
+#include "support/TestMain.h"
 
 #include <QFontInfo>
 #include <QHelpEvent>
@@ -355,7 +356,7 @@ private Q_SLOTS:
             ConfereFechou(w);
         });
         const int r = mDlg::MensagemEventos({u"Imprimir"_s, u"Fechar"_s},
-                                            {[&remetentes](QObject *s) { remetentes << s; }, TBotaoEvent()},
+                                            {[&remetentes](QObject *s) { remetentes << s; }, TmDlg::TBotaoEvent()},
                                             {false, true}, u"Relatório"_s, u"O relatório está pronto."_s);
         QCOMPARE(r, 2);
         QVERIFY(aberto);
@@ -429,9 +430,10 @@ private Q_SLOTS:
         QFETCH(int, resultado);
         QFETCH(QList<int>, rodaram);
         QList<int> vistos;
-        QList<TBotaoEvent> events;
+        QList<TmDlg::TBotaoEvent> events;
         for (int i = 0; i < eventos; ++i)
-            events << (comEvento.contains(i) ? TBotaoEvent([&vistos, i](QObject *) { vistos << i; }) : TBotaoEvent());
+            events << (comEvento.contains(i) ? TmDlg::TBotaoEvent([&vistos, i](QObject *) { vistos << i; })
+                                             : TmDlg::TBotaoEvent());
         bool aberto = false;
         WhenModal([&](QWidget *w) {
             ClickButton(w, clique);
@@ -458,7 +460,7 @@ private Q_SLOTS:
             ConfereFechou(w);
         });
         bool rodou = false;
-        const TBotaoEvent ev = [&rodou](QObject *) { rodou = true; };
+        const TmDlg::TBotaoEvent ev = [&rodou](QObject *) { rodou = true; };
         QCOMPARE(mDlg::MensagemEventos({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s}, {ev, ev}, {}, u"T"_s,
                                        u"x"_s),
                  0);
@@ -691,10 +693,6 @@ private Q_SLOTS:
     }
 };
 
-int RunDialogosExtrasTests(int argc, char **argv)
-{
-    TestDialogosExtras t;
-    return testsupport::RunSuite(t, argc, argv);
-}
+BRUNDAL_TEST_MAIN(TestDialogosExtras, Widgets)
 
 #include "test_dialogs_extras.moc"

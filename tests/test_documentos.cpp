@@ -12,6 +12,7 @@
 #include "mUF.h"
 #include "support/Relogio.h"
 #include "support/TestEnvironment.h"
+#include "support/TestMain.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -570,10 +571,6 @@ private Q_SLOTS:
     }
 };
 
-int RunDocumentosTests(int argc, char **argv)
-{
-    TestDocumentos t;
-    return testsupport::RunSuite(t, argc, argv);
-}
+BRUNDAL_TEST_MAIN(TestDocumentos, Core)
 
 #include "test_documentos.moc"

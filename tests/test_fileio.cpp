@@ -6,7 +6,9 @@
 #include "SystemError.h"
 #include "support/Faults.h"
 #include "support/TestEnvironment.h"
+#include "support/TestMain.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -55,7 +57,7 @@ QByteArray Conteudo(qsizetype n, char letra)
 // the middle: running once it says so, killed with SIGKILL when `matar`.
 bool SalvaEmOutroProcesso(QProcess &p, const QString &arquivo, int mib, char letra, bool matar)
 {
-    p.start(QStringLiteral(SAVE_PROBE), {arquivo, QString::number(mib), QString(QLatin1Char(letra))});
+    p.start(QString::fromUtf8(SAVE_PROBE), {arquivo, QString::number(mib), QString(QLatin1Char(letra))});
     if (!p.waitForStarted(10000))
         return false;
     while (p.state() == QProcess::Running && !p.canReadLine())
@@ -358,10 +360,6 @@ private Q_SLOTS:
     }
 };
 
-int RunFileIOTests(int argc, char **argv)
-{
-    TestFileIO t;
-    return testsupport::RunSuite(t, argc, argv);
-}
+BRUNDAL_TEST_MAIN(TestFileIO, Core)
 
 #include "test_fileio.moc"

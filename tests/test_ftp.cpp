@@ -9,7 +9,9 @@
 #include "support/Faults.h"
 #include "support/FtpServer.h"
 #include "support/TestEnvironment.h"
+#include "support/TestMain.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -459,10 +461,6 @@ private Q_SLOTS:
     }
 };
 
-int RunFtpTests(int argc, char **argv)
-{
-    TestFtp t;
-    return testsupport::RunSuite(t, argc, argv);
-}
+BRUNDAL_TEST_MAIN(TestFtp, Core)
 
 #include "test_ftp.moc"

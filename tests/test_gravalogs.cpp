@@ -23,6 +23,7 @@
 
 #include "CodePage.h"
 #include "support/TestEnvironment.h"
+#include "support/TestMain.h"
 #if !defined(_WIN32)
 #include "support/Faults.h"
 #endif
@@ -446,10 +447,6 @@ private Q_SLOTS:
     }
 };
 
-int RunGravaLogsTests(int argc, char **argv)
-{
-    TestGravaLogs t;
-    return testsupport::RunSuite(t, argc, argv);
-}
+BRUNDAL_TEST_MAIN(TestGravaLogs, Core)
 
 #include "test_gravalogs.moc"

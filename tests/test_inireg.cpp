@@ -5,9 +5,11 @@
 #include "Paths.h"
 #include "mConfigUnit.h"
 #include "mIniReg.h"
-#include "support/ModalAnswer.h"
+#include "support/ServicosGravados.h"
 #include "support/TestEnvironment.h"
+#include "support/TestMain.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -167,20 +169,15 @@ private Q_SLOTS:
         Put(native, "[A]\r\na=1\r\n");
         QFile::setPermissions(native, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
         QCOMPARE(mINI::LerInt(u"A"_s, u"a"_s, 0, arquivo), 1);
-        ModalSeen seen;
-        AnswerNextModal(seen, u"OK"_s);
+        testsupport::ServicosGravados seen;
         mINI::Gravar(u"A"_s, u"a"_s, 2, arquivo); // returns normally
-        QTRY_VERIFY(seen.shown);
-        QVERIFY2(seen.texts.contains(u"TmConfig.Destroy"_s), qPrintable(seen.texts.join(u'|')));
+        QCOMPARE(seen.Nomes(), QStringList{u"Erro"_s});
+        QVERIFY2(seen.Textos().contains(u"TmConfig.Destroy"_s), qPrintable(seen.Textos().join(u'|')));
         QCOMPARE(Bytes(native), QByteArray("[A]\r\na=1\r\n"));
         QFile::setPermissions(native, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 };
 
-int RunIniRegTests(int argc, char **argv)
-{
-    TestIniReg t;
-    return testsupport::RunSuite(t, argc, argv);
-}
+BRUNDAL_TEST_MAIN(TestIniReg, Core)
 
 #include "test_inireg.moc"

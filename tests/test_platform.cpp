@@ -1,8 +1,8 @@
-// The platform layer: errors at the event boundary, regional settings, values, number
+// The platform layer: regional settings, values, number
 // and date texts, the code page, path and port mapping, version records, ticks.
 
-#include "Application.h"
 #include "CodePage.h"
+#include "Colors.h"
 #include "Currency.h"
 #include "DateFormat.h"
 #include "DateTime.h"
@@ -12,14 +12,15 @@
 #include "RegionalSettings.h"
 #include "System.h"
 #include "VersionInfo.h"
-#include "support/ModalAnswer.h"
 #include "support/Relogio.h"
 #include "support/TestEnvironment.h"
+#include "support/TestMain.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
+#include <QGuiApplication>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,19 +33,6 @@ using namespace Qt::Literals::StringLiterals;
 using namespace plat;
 
 namespace {
-class Thrower : public QObject {
-public:
-    std::function<void()> action;
-    bool event(QEvent *e) override
-    {
-        if (e->type() == QEvent::User) {
-            action();
-            return true;
-        }
-        return QObject::event(e);
-    }
-};
-
 TDateTime Sample()
 {
     return EncodeDate(2024, 3, 5) + EncodeTime(7, 8, 9, 45);
@@ -72,73 +60,6 @@ private Q_SLOTS:
     }
     void cleanup() { SetRegional(saved); }
 
-    // --- errors at the event boundary ---
-    void errorFromEventIsShownAndProgramGoesOn()
-    {
-        Thrower t;
-        t.action = [] { throw EConvertError(u"'x' não é um valor inteiro válido"_s); };
-        testsupport::ModalSeen seen;
-        testsupport::AnswerNextModal(seen, u"OK"_s);
-        const int before = TApplication::ErrorBoxesShown();
-        QCoreApplication::postEvent(&t, new QEvent(QEvent::User));
-        QTRY_VERIFY(seen.shown);
-        QCOMPARE(TApplication::ErrorBoxesShown(), before + 1);
-        QVERIFY(seen.texts.contains(u"'x' não é um valor inteiro válido"_s));
-        QTRY_VERIFY(!QApplication::activeModalWidget());
-    }
-
-    // A message holding file or device text is shown as written, markup included.
-    void errorBoxShowsMarkupAsText()
-    {
-        const QString mensagem = u"<b>Falha</b> ao ler <i>C:\\x.ini</i>"_s;
-        bool literal = false;
-        bool answered = false;
-        testsupport::WhenModal(
-            [&](QWidget *w) {
-                for (QLabel *l : w->findChildren<QLabel *>())
-                    if (l->text() == mensagem)
-                        literal = l->sizeHint().width() >= QFontMetrics(l->font()).horizontalAdvance(mensagem);
-                testsupport::ClickButton(w, u"OK"_s);
-            },
-            5000, &answered);
-        TApplication::ShowException(mensagem);
-        QVERIFY(answered);
-        QVERIFY(literal);
-    }
-
-    void abortIsSilent()
-    {
-        Thrower t;
-        bool ran = false;
-        t.action = [&ran] {
-            ran = true;
-            Abort();
-        };
-        const int before = TApplication::ErrorBoxesShown();
-        QCoreApplication::postEvent(&t, new QEvent(QEvent::User));
-        QTRY_VERIFY(ran);
-        QTest::qWait(50);
-        QCOMPARE(TApplication::ErrorBoxesShown(), before);
-    }
-
-    void guardedSlotReportsError()
-    {
-        testsupport::ModalSeen seen;
-        testsupport::AnswerNextModal(seen, u"OK"_s);
-        QTimer::singleShot(0,
-                           Guarded([] { throw EFOpenError(u"Não foi possível abrir C:\\x.txt"_s, u"C:\\x.txt"_s); }));
-        QTRY_VERIFY(seen.shown);
-        QVERIFY(seen.texts.contains(u"Não foi possível abrir C:\\x.txt"_s));
-        bool silent = true;
-        const int before = TApplication::ErrorBoxesShown();
-        QTimer::singleShot(0, Guarded([&silent] {
-                               silent = false;
-                               throw EAbort();
-                           }));
-        QTRY_VERIFY(!silent);
-        QCOMPARE(TApplication::ErrorBoxesShown(), before);
-    }
-
     // --- regional settings ---
     void brazilianByDefault()
     {
@@ -153,6 +74,19 @@ private Q_SLOTS:
     }
 
     // --- values ---
+    // A program without a desktop still reads colours from its settings: the system ones
+    // take the classic desktop's values instead of a palette that does not exist.
+    void systemColoursWithoutDesktop()
+    {
+        QVERIFY(!qobject_cast<QGuiApplication *>(QCoreApplication::instance()));
+        QCOMPARE(plat::ColorToRGB(clBtnFace), plat::RGBColor(240, 240, 240));
+        QCOMPARE(plat::ColorToRGB(clWindow), clWhite);
+        QCOMPARE(plat::ColorToRGB(clWindowText), clBlack);
+        QCOMPARE(plat::ColorToRGB(clHighlight), plat::RGBColor(0, 120, 215));
+        QCOMPARE(plat::ColorToRGB(clRed), clRed);
+        QCOMPARE(plat::ToQColor(clBtnFace), QColor(240, 240, 240));
+    }
+
     void currencyRounding()
     {
         QCOMPARE(Currency::FromDouble(1.23456).Value, 12346);
@@ -764,17 +698,6 @@ private Q_SLOTS:
     }
 };
 
-int RunFileIOTests(int argc, char **argv);
-
-int main(int argc, char **argv)
-{
-    TApplication app(argc, argv);
-    TestPlatform test;
-    int failed = testsupport::RunSuite(test, argc, argv);
-#if !defined(_WIN32)
-    failed += RunFileIOTests(argc, argv);
-#endif
-    return failed;
-}
+BRUNDAL_TEST_MAIN(TestPlatform, Core)
 
 #include "test_platform.moc"

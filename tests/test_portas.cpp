@@ -9,7 +9,9 @@
 #include "mFileUtil.h"
 #include "support/PortProbe.h"
 #include "support/TestEnvironment.h"
+#include "support/TestMain.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -426,10 +428,6 @@ private Q_SLOTS:
     }
 };
 
-int RunPortasTests(int argc, char **argv)
-{
-    TestPortas t;
-    return testsupport::RunSuite(t, argc, argv);
-}
+BRUNDAL_TEST_MAIN(TestPortas, Core)
 
 #include "test_portas.moc"

@@ -12,6 +12,7 @@
 #include "RegionalSettings.h"
 #include "support/ModalAnswer.h"
 #include "support/TestEnvironment.h"
+#include "support/TestMain.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -947,15 +948,6 @@ private Q_SLOTS:
     }
 };
 
-const QMetaObject &RegrasEntradaMetaObject()
-{
-    return TestRegrasEntrada::staticMetaObject;
-}
-
-int RunRegrasEntradaTests(int argc, char **argv)
-{
-    TestRegrasEntrada t;
-    return testsupport::RunSuite(t, argc, argv);
-}
+BRUNDAL_TEST_MAIN(TestRegrasEntrada, Widgets)
 
 #include "test_regras_entrada.moc"

@@ -4,6 +4,7 @@
 #include "ScaleSimulator.h"
 #include "SimOptions.h"
 #include "support/TestEnvironment.h"
+#include "support/TestMain.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -681,11 +682,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    TestTools test;
-    return testsupport::RunSuite(test, argc, argv);
-}
+BRUNDAL_TEST_MAIN(TestTools, Core)
 
 #include "test_tools.moc"

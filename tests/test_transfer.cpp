@@ -2,13 +2,14 @@
 // libzip at test time: the forms, masks, overwrite rules, hostile entries, damaged and
 // encrypted archives, legacy names; all in the run's own prefix.
 
-#include "Application.h"
 #include "FileMask.h"
 #include "Paths.h"
 #include "ZipUnit.h"
 #include "support/Faults.h"
 #include "support/TestEnvironment.h"
+#include "support/TestMain.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -450,15 +451,6 @@ private Q_SLOTS:
     }
 };
 
-int RunFtpTests(int argc, char **argv);
-
-int main(int argc, char **argv)
-{
-    TApplication app(argc, argv);
-    TestTransfer t;
-    int failed = testsupport::RunSuite(t, argc, argv);
-    failed += RunFtpTests(argc, argv);
-    return failed;
-}
+BRUNDAL_TEST_MAIN(TestTransfer, Core)
 
 #include "test_transfer.moc"

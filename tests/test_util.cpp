@@ -8,6 +8,7 @@
 #include "System.h"
 #include "mLib.h"
 #include "support/TestEnvironment.h"
+#include "support/TestMain.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -492,27 +493,6 @@ private Q_SLOTS:
     }
 };
 
-int RunDocumentosTests(int argc, char **argv);
-int RunConversaoTests(int argc, char **argv);
-int RunDataHoraTests(int argc, char **argv);
-int RunArquivosTests(int argc, char **argv);
-#ifdef BRUNDAL_TEST_PORTAS
-int RunPortasTests(int argc, char **argv);
-#endif
-
-int main(int argc, char **argv)
-{
-    TApplication app(argc, argv);
-    TestUtil test;
-    int failed = testsupport::RunSuite(test, argc, argv);
-    failed += RunDocumentosTests(argc, argv);
-    failed += RunConversaoTests(argc, argv);
-    failed += RunDataHoraTests(argc, argv);
-    failed += RunArquivosTests(argc, argv);
-#ifdef BRUNDAL_TEST_PORTAS
-    failed += RunPortasTests(argc, argv);
-#endif
-    return failed;
-}
+BRUNDAL_TEST_MAIN(TestUtil, Widgets)
 
 #include "test_util.moc"

@@ -2,13 +2,14 @@
 // attributes, entities and CDATA, typed readers, positional and repeated reads, and the
 // file it loads.
 
-#include "Application.h"
 #include "DateTime.h"
 #include "Exceptions.h"
 #include "Paths.h"
 #include "mXML.h"
 #include "support/TestEnvironment.h"
+#include "support/TestMain.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -230,11 +231,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
-{
-    TApplication app(argc, argv);
-    TestXml t;
-    return testsupport::RunSuite(t, argc, argv);
-}
+BRUNDAL_TEST_MAIN(TestXml, Core)
 
 #include "test_xml.moc"

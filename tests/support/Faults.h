@@ -23,6 +23,8 @@
 
 namespace testsupport {
 
+using namespace Qt::Literals::StringLiterals;
+
 inline bool RunningAsRoot()
 {
     return ::geteuid() == 0;
@@ -109,15 +111,15 @@ public:
     FusePassthrough(const QString &source, const QString &folder) : fFolder(QFile::encodeName(folder))
     {
         if (!RunningAsRoot()) {
-            fWhy = QStringLiteral("mounting a FUSE file system needs root");
+            fWhy = u"mounting a FUSE file system needs root"_s;
             return;
         }
-        if (!QFile::exists(QStringLiteral("/dev/fuse"))) {
-            fWhy = QStringLiteral("this machine has no /dev/fuse");
+        if (!QFile::exists(u"/dev/fuse"_s)) {
+            fWhy = u"this machine has no /dev/fuse"_s;
             return;
         }
         fProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        fProcess.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(FUSE_PASSTHROUGH_SCRIPT), source, folder});
+        fProcess.start(u"/usr/bin/python3"_s, {QString::fromUtf8(FUSE_PASSTHROUGH_SCRIPT), source, folder});
         for (int i = 0; i < 150 && fProcess.state() != QProcess::NotRunning && !fProcess.canReadLine(); ++i)
             fProcess.waitForReadyRead(100);
         struct statfs st {};
@@ -125,7 +127,7 @@ public:
         fOk = fProcess.readLine().trimmed() == "pronto" && ::statfs(fFolder.constData(), &st) == 0 &&
               static_cast<long>(st.f_type) == kFuse;
         if (!fOk)
-            fWhy = QStringLiteral("the FUSE file system did not mount (fuse3 and python3-fusepy missing?)");
+            fWhy = u"the FUSE file system did not mount (fuse3 and python3-fusepy missing?)"_s;
     }
     ~FusePassthrough()
     {

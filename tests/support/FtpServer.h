@@ -9,19 +9,21 @@
 
 namespace testsupport {
 
+using namespace Qt::Literals::StringLiterals;
+
 class FtpServer {
 public:
     // extra: "--no-size", "--drop-after", "N", "--rate", "N" ...; users as name:password:perm.
     FtpServer(const QString &root, const QStringList &users, const QStringList &extra = {})
     {
-        QStringList args{QStringLiteral(FTP_SERVER_SCRIPT), QStringLiteral("--root"), root};
+        QStringList args{QString::fromUtf8(FTP_SERVER_SCRIPT), u"--root"_s, root};
         for (const QString &u : users)
-            args << QStringLiteral("--user") << u;
+            args << u"--user"_s << u;
         args << extra;
         fProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        fProcess.start(QStringLiteral("/usr/bin/python3"), args);
+        fProcess.start(u"/usr/bin/python3"_s, args);
         if (!fProcess.waitForStarted(10000)) {
-            fWhy = QStringLiteral("python3 did not start: ") + fProcess.errorString();
+            fWhy = u"python3 did not start: "_s + fProcess.errorString();
             return;
         }
         QElapsedTimer t;
@@ -31,7 +33,7 @@ public:
         const QByteArray linha = fProcess.readLine().trimmed();
         fPort = linha.toInt();
         if (fPort <= 0)
-            fWhy = QStringLiteral("the FTP server did not start (python3-pyftpdlib missing?): ") +
+            fWhy = u"the FTP server did not start (python3-pyftpdlib missing?): "_s +
                    QString::fromUtf8(linha + fProcess.readAllStandardError());
     }
     ~FtpServer()

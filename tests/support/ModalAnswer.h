@@ -16,6 +16,8 @@
 
 namespace testsupport {
 
+using namespace Qt::Literals::StringLiterals;
+
 // The caption as shown, without the accelerator marks.
 inline QString Caption(const QAbstractButton *b)
 {
@@ -54,8 +56,7 @@ inline bool ClickButton(QWidget *w, const QString &captionOrName)
 {
     QAbstractButton *b = FindButton(w, captionOrName);
     if (!b) {
-        QTest::qFail(qPrintable(QStringLiteral("no button \"%1\" in the window \"%2\"")
-                                    .arg(captionOrName, w->windowTitle())),
+        QTest::qFail(qPrintable(u"no button \"%1\" in the window \"%2\""_s.arg(captionOrName, w->windowTitle())),
                      __FILE__, __LINE__);
         CloseModal(w);
         return false;
@@ -115,10 +116,10 @@ inline void WhenModalWhere(std::function<bool(QWidget *)> wanted, std::function<
         const bool fresh = w && w != before.data() && w->isVisible() && wanted(w);
         const bool expired = elapsed->elapsed() > timeoutMs;
         if (fresh && expired) {
-            QTest::qFail(qPrintable(QStringLiteral("the window \"%1\" opened after %2 ms; closed unanswered")
-                                        .arg(w->windowTitle())
-                                        .arg(timeoutMs)),
-                         __FILE__, __LINE__);
+            QTest::qFail(
+                qPrintable(
+                    u"the window \"%1\" opened after %2 ms; closed unanswered"_s.arg(w->windowTitle()).arg(timeoutMs)),
+                __FILE__, __LINE__);
             CloseModal(w);
             finish();
             return;
@@ -126,8 +127,7 @@ inline void WhenModalWhere(std::function<bool(QWidget *)> wanted, std::function<
         if (!fresh) {
             if (expired && !timer->property("failed").toBool()) {
                 timer->setProperty("failed", true);
-                QTest::qFail(qPrintable(QStringLiteral("no modal window opened within %1 ms").arg(timeoutMs)),
-                             __FILE__, __LINE__);
+                QTest::qFail(qPrintable(u"no modal window opened within %1 ms"_s.arg(timeoutMs)), __FILE__, __LINE__);
             }
             return;
         }
@@ -166,8 +166,7 @@ inline void NoModalExpected()
         for (QLabel *l : w->findChildren<QLabel *>())
             if (!l->text().isEmpty())
                 texts << l->text();
-        QTest::qFail(qPrintable(QStringLiteral("unexpected window: ") + texts.join(QLatin1Char('|'))), __FILE__,
-                     __LINE__);
+        QTest::qFail(qPrintable(u"unexpected window: "_s + texts.join(QLatin1Char('|'))), __FILE__, __LINE__);
         CloseModal(w);
     });
     timer->start();

@@ -20,28 +20,30 @@
 
 namespace testsupport {
 
+using namespace Qt::Literals::StringLiterals;
+
 class PgCluster {
 public:
     static constexpr const char *kUser = "brundal";
 
-    PgCluster() : fDir(QDir::tempPath() + QStringLiteral("/brundal-pg-XXXXXX"))
+    PgCluster() : fDir(QDir::tempPath() + u"/brundal-pg-XXXXXX"_s)
     {
         fBin = BinFolder();
         if (fBin.isEmpty()) {
-            fWhy = QStringLiteral("PostgreSQL is not installed (no initdb under /usr/lib/postgresql)");
+            fWhy = u"PostgreSQL is not installed (no initdb under /usr/lib/postgresql)"_s;
             return;
         }
         if (!fDir.isValid()) {
-            fWhy = QStringLiteral("no temporary folder for the cluster");
+            fWhy = u"no temporary folder for the cluster"_s;
             return;
         }
-        fData = fDir.path() + QStringLiteral("/dados");
+        fData = fDir.path() + u"/dados"_s;
         fPassword = QString::number(QRandomGenerator::global()->generate64(), 36);
-        const QString pwfile = fDir.path() + QStringLiteral("/senha");
+        const QString pwfile = fDir.path() + u"/senha"_s;
         {
             QFile f(pwfile);
             if (!f.open(QIODevice::WriteOnly) || f.write(fPassword.toUtf8() + '\n') < 0) {
-                fWhy = QStringLiteral("cannot write the password file");
+                fWhy = u"cannot write the password file"_s;
                 return;
             }
             f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
@@ -49,36 +51,34 @@ public:
         if (::geteuid() == 0) {
             const passwd *pg = ::getpwnam("postgres");
             if (!pg) {
-                fWhy = QStringLiteral("running as root, but there is no postgres user to run the server");
+                fWhy = u"running as root, but there is no postgres user to run the server"_s;
                 return;
             }
-            fRunAs = QStringLiteral("postgres");
+            fRunAs = u"postgres"_s;
             const QByteArray dir = QFile::encodeName(fDir.path());
             if (::chown(dir.constData(), pg->pw_uid, pg->pw_gid) != 0 ||
                 ::chown(QFile::encodeName(pwfile).constData(), pg->pw_uid, pg->pw_gid) != 0) {
-                fWhy = QStringLiteral("cannot give the cluster folder to postgres");
+                fWhy = u"cannot give the cluster folder to postgres"_s;
                 return;
             }
         }
         QString out;
-        if (!Run(QStringLiteral("initdb"),
-                 {QStringLiteral("-D"), fData, QStringLiteral("-U"), QString::fromLatin1(kUser),
-                  QStringLiteral("--pwfile=") + pwfile, QStringLiteral("--auth-host=scram-sha-256"),
-                  QStringLiteral("--auth-local=scram-sha-256"), QStringLiteral("-E"), QStringLiteral("UTF8"),
-                  QStringLiteral("--locale=C"), QStringLiteral("--no-sync")},
+        if (!Run(u"initdb"_s,
+                 {u"-D"_s, fData, u"-U"_s, QString::fromLatin1(kUser), u"--pwfile="_s + pwfile,
+                  u"--auth-host=scram-sha-256"_s, u"--auth-local=scram-sha-256"_s, u"-E"_s, u"UTF8"_s, u"--locale=C"_s,
+                  u"--no-sync"_s},
                  &out)) {
-            fWhy = QStringLiteral("initdb failed: ") + out;
+            fWhy = u"initdb failed: "_s + out;
             return;
         }
         QFile::remove(pwfile);
         fPort = FreePort();
-        const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off "
-                                               "-c lc_messages=C -c max_connections=20")
-                                    .arg(fPort)
+        const QString options = u"-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off "
+                                u"-c lc_messages=C -c max_connections=20"_s.arg(fPort)
                                     .arg(fDir.path());
         fOptions = options;
         if (!Start(&out)) {
-            fWhy = QStringLiteral("the server did not start: ") + out + ServerLog();
+            fWhy = u"the server did not start: "_s + out + ServerLog();
             return;
         }
     }
@@ -86,20 +86,18 @@ public:
     // Starts the server again after Stop, on the same port.
     bool Start(QString *out = nullptr)
     {
-        fStarted = Run(QStringLiteral("pg_ctl"),
-                       {QStringLiteral("-D"), fData, QStringLiteral("-o"), fOptions, QStringLiteral("-l"),
-                        fDir.path() + QStringLiteral("/servidor.log"), QStringLiteral("-w"), QStringLiteral("-t"),
-                        QStringLiteral("60"), QStringLiteral("start")},
+        fStarted = Run(u"pg_ctl"_s,
+                       {u"-D"_s, fData, u"-o"_s, fOptions, u"-l"_s, fDir.path() + u"/servidor.log"_s, u"-w"_s, u"-t"_s,
+                        u"60"_s, u"start"_s},
                        out);
         return fStarted;
     }
 
     // Stops the server as an administrator would ("fast": sessions are ended; "immediate":
     // as a crash).
-    bool Stop(const QString &mode = QStringLiteral("fast"))
+    bool Stop(const QString &mode = u"fast"_s)
     {
-        const bool ok = Run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), fData, QStringLiteral("-m"), mode,
-                                                       QStringLiteral("-w"), QStringLiteral("stop")});
+        const bool ok = Run(u"pg_ctl"_s, {u"-D"_s, fData, u"-m"_s, mode, u"-w"_s, u"stop"_s});
         if (ok)
             fStarted = false;
         return ok;
@@ -108,8 +106,7 @@ public:
     ~PgCluster()
     {
         if (fStarted)
-            Run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), fData, QStringLiteral("-m"),
-                                           QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")});
+            Run(u"pg_ctl"_s, {u"-D"_s, fData, u"-m"_s, u"immediate"_s, u"-w"_s, u"stop"_s});
     }
 
     PgCluster(const PgCluster &) = delete;
@@ -126,9 +123,9 @@ public:
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PGPASSWORD"), fPassword);
+        env.insert(u"PGPASSWORD"_s, fPassword);
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral("psql"), PsqlArguments(sql));
+        p.start(u"psql"_s, PsqlArguments(sql));
         p.waitForFinished(60000);
         if (out)
             *out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
@@ -138,30 +135,30 @@ public:
     // psql's arguments for this cluster (password through PGPASSWORD).
     QStringList PsqlArguments(const QString &sql) const
     {
-        return {QStringLiteral("-X"), QStringLiteral("-q"),
-                QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                QStringLiteral("-h"), QStringLiteral("127.0.0.1"),
-                QStringLiteral("-p"), QString::number(fPort),
-                QStringLiteral("-U"), user(),
-                QStringLiteral("-d"), QStringLiteral("postgres"),
-                QStringLiteral("-c"), sql};
+        return {u"-X"_s, u"-q"_s,
+                u"-v"_s, u"ON_ERROR_STOP=1"_s,
+                u"-h"_s, u"127.0.0.1"_s,
+                u"-p"_s, QString::number(fPort),
+                u"-U"_s, user(),
+                u"-d"_s, u"postgres"_s,
+                u"-c"_s, sql};
     }
 
     QString ServerLog() const
     {
-        QFile f(fDir.path() + QStringLiteral("/servidor.log"));
+        QFile f(fDir.path() + u"/servidor.log"_s);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
 private:
     static QString BinFolder()
     {
-        QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QStringList versions = QDir(u"/usr/lib/postgresql"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         std::sort(versions.begin(), versions.end(),
                   [](const QString &a, const QString &b) { return a.toInt() > b.toInt(); });
         for (const QString &v : versions) {
-            const QString bin = QStringLiteral("/usr/lib/postgresql/") + v + QStringLiteral("/bin");
-            if (QFile::exists(bin + QStringLiteral("/initdb")))
+            const QString bin = u"/usr/lib/postgresql/"_s + v + u"/bin"_s;
+            if (QFile::exists(bin + u"/initdb"_s))
                 return bin;
         }
         return {};
@@ -192,8 +189,7 @@ private:
         if (fRunAs.isEmpty())
             p.start(fBin + u'/' + tool, args);
         else
-            p.start(QStringLiteral("runuser"),
-                    QStringList{QStringLiteral("-u"), fRunAs, QStringLiteral("--"), fBin + u'/' + tool} + args);
+            p.start(u"runuser"_s, QStringList{u"-u"_s, fRunAs, u"--"_s, fBin + u'/' + tool} + args);
         const bool done = p.waitForFinished(120000);
         if (out)
             *out = QString::fromLocal8Bit(p.readAll());

@@ -19,6 +19,8 @@
 
 namespace testsupport {
 
+using namespace Qt::Literals::StringLiterals;
+
 class PortProbe {
 public:
     // `probe`: the built probe; `folders`: the folders on the way to the device's link,
@@ -30,7 +32,7 @@ public:
         for (const QString &folder : folders)
             Grant(folder, QFileDevice::ExeOther | QFileDevice::ReadOther);
         Grant(device, QFileDevice::ReadOther | QFileDevice::WriteOther);
-        fCopy = folders.value(0) + QStringLiteral("/port_probe");
+        fCopy = folders.value(0) + u"/port_probe"_s;
         QFile::remove(fCopy);
         fOk = fOk && QFile::copy(probe, fCopy) &&
               QFile::setPermissions(fCopy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
@@ -69,7 +71,7 @@ public:
         if (!p.waitForFinished(10000)) {
             p.kill();
             p.waitForFinished();
-            return {-1, QStringLiteral("(the probe did not finish)")};
+            return {-1, u"(the probe did not finish)"_s};
         }
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput())};
     }

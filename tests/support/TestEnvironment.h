@@ -11,6 +11,8 @@
 
 namespace testsupport {
 
+using namespace Qt::Literals::StringLiterals;
+
 // Sets or clears a variable for a scope and restores the value it had before: a suite
 // that only unset it would leave the next suite of the executable on the real prefix.
 class EnvGuard {
@@ -40,7 +42,7 @@ inline void VerifyRegisteredRun()
     const QString prefix = qEnvironmentVariable("KESTROVA_PREFIX");
     QVERIFY2(!prefix.isEmpty(), "no KESTROVA_PREFIX: run the tests through ctest, which gives each run its own");
     QVERIFY2(QFileInfo(prefix).isDir(), qPrintable(prefix));
-    QVERIFY2(QDir(prefix).canonicalPath() != QDir(QDir::homePath() + QStringLiteral("/.wine")).canonicalPath(),
+    QVERIFY2(QDir(prefix).canonicalPath() != QDir(QDir::homePath() + u"/.wine"_s).canonicalPath(),
              "the prefix is the real one");
 
     // A Brazilian run that silently fell back to "C" would prove nothing.

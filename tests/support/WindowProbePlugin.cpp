@@ -17,6 +17,8 @@
 #include <QWindow>
 #include <cstdio>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 void Say(const QString &text)
@@ -61,9 +63,9 @@ private:
             if (!w)
                 return;
             if (fFirst) {
-                Report(*w, QStringLiteral("window after closing"), QStringLiteral("-after-closing"));
+                Report(*w, u"window after closing"_s, u"-after-closing"_s);
             } else {
-                Report(*w, QStringLiteral("window"), QString());
+                Report(*w, u"window"_s, QString());
                 fFirst = w;
             }
             w->close();
@@ -82,12 +84,11 @@ private:
         if (!file.isEmpty())
             file.insert(file.lastIndexOf(QLatin1Char('.')), suffix);
         const bool saved = !file.isEmpty() && !picture.isNull() && picture.save(file);
-        Say(what + QStringLiteral(": ") + w.title());
-        Say(QStringLiteral("size: %1x%2, colours: %3, picture %4")
-                .arg(picture.width())
+        Say(what + u": "_s + w.title());
+        Say(u"size: %1x%2, colours: %3, picture %4"_s.arg(picture.width())
                 .arg(picture.height())
                 .arg(colours.size())
-                .arg(saved ? file : QStringLiteral("not saved")));
+                .arg(saved ? file : u"not saved"_s));
     }
 
     bool fBusy = false;
@@ -103,7 +104,7 @@ class WindowProbePlugin : public QGenericPlugin {
 public:
     QObject *create(const QString &key, const QString &) override
     {
-        return key.compare(QStringLiteral("brundalwindowprobe"), Qt::CaseInsensitive) == 0 ? new WindowProbe : nullptr;
+        return key.compare(u"brundalwindowprobe"_s, Qt::CaseInsensitive) == 0 ? new WindowProbe : nullptr;
     }
 };
 
