@@ -13,6 +13,7 @@
 #include "ScaleSimulator.h"
 #include "SystemError.h"
 #include "mMensagemPlus.h"
+#include "support/BalancaSimulada.h"
 #include "support/Faults.h"
 #include "support/ModalAnswer.h"
 #include "support/TestEnvironment.h"
@@ -166,21 +167,10 @@ private Q_SLOTS:
         QFile::remove(ownNative);
         own = plat::ToWindowsPath(ownNative);
         QDir(prefix.path() + u"/drive_c"_s).removeRecursively();
-        sim = std::make_unique<scalesim::ScaleSimulator>();
-        QString error;
-        if (!sim->Start(com1, &error)) {
-            testsupport::RequireEnvironment(u"no pseudo-terminal for the simulated scale: "_s + error);
-            return;
-        }
+        sim = testsupport::IniciaBalanca(com1);
     }
 
-    void cleanup()
-    {
-        if (sim)
-            sim->Stop();
-        sim.reset();
-        QFile::remove(com1);
-    }
+    void cleanup() { testsupport::ParaBalanca(sim, com1); }
 
     // --- the window ---
 

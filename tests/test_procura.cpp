@@ -7,6 +7,7 @@
 #include "ProcuraBalanca.h"
 #include "Reconhecimento.h"
 #include "ScaleSimulator.h"
+#include "support/BalancaSimulada.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMain.h"
 
@@ -54,23 +55,9 @@ private Q_SLOTS:
         com1 = prefix.path() + u"/dosdevices/com1"_s;
     }
 
-    void init()
-    {
-        sim = std::make_unique<scalesim::ScaleSimulator>();
-        QString error;
-        if (!sim->Start(com1, &error)) {
-            testsupport::RequireEnvironment(u"no pseudo-terminal for the simulated scale: "_s + error);
-            return;
-        }
-    }
+    void init() { sim = testsupport::IniciaBalanca(com1); }
 
-    void cleanup()
-    {
-        if (sim)
-            sim->Stop();
-        sim.reset();
-        QFile::remove(com1);
-    }
+    void cleanup() { testsupport::ParaBalanca(sim, com1); }
 
     void scanPastAPortThatVanishesFindsTheFirstOfTwoScales()
     {
