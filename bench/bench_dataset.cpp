@@ -195,7 +195,6 @@ double Time(const QString &program, const QStringList &args, const QProcessEnvir
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString file = dir.filePath(u"bench.db"_s);

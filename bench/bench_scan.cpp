@@ -22,8 +22,6 @@ using namespace Qt::Literals::StringLiterals;
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir prefix;
     qputenv("KESTROVA_PREFIX", prefix.path().toUtf8());
     QCoreApplication app(argc, argv);

@@ -61,7 +61,6 @@ double Roda(const QString &programa, const QStringList &args, const QString &pas
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
     QTemporaryDir dir(QDir::currentPath() + u"/bench-zip-XXXXXX"_s);
     const QString origem = dir.filePath(u"origem"_s);

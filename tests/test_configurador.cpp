@@ -163,10 +163,7 @@ private Q_SLOTS:
     void init()
     {
         ownNative = prefix.path() + u"/own/Brundal.vqd"_s;
-        QDir().mkpath(prefix.path() + u"/own"_s);
-        QFile::remove(ownNative);
-        own = plat::ToWindowsPath(ownNative);
-        QDir(prefix.path() + u"/drive_c"_s).removeRecursively();
+        own = testsupport::ArquivoProprioNovo(prefix.path());
         sim = testsupport::IniciaBalanca(com1);
     }
 

@@ -22,20 +22,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// True when a port opens here, i.e. nobody holds it.
-bool Livre(int com)
-{
-    TApdComPort p;
-    p.PromptForPort = false;
-    p.SetComNumber(com);
-    try {
-        p.InitPort();
-    } catch (const Exception &) {
-        return false;
-    }
-    return p.Open();
-}
-
 } // namespace
 
 class TestProcura : public QObject {
@@ -88,7 +74,7 @@ private Q_SLOTS:
         QVERIFY2(r.avisos.first().startsWith(u"COM1 pulada: ie_BadId"_s), qPrintable(r.avisos.first()));
         QCOMPARE(balanca::Reconhece(r.resposta).familia->id, u"stxsigned"_s);
         for (int com : {2, 3})
-            QVERIFY2(Livre(com), qPrintable(u"COM%1 still held"_s.arg(com)));
+            QVERIFY2(testsupport::PortaLivre(com), qPrintable(u"COM%1 still held"_s.arg(com)));
     }
 
     void scanOfSilentPortsEndsWithoutAScale()
@@ -107,7 +93,7 @@ private Q_SLOTS:
         QCOMPARE(tentadas.size(), 12);
         QCOMPARE(tentadas.first(), u"COM1, 9600, 8N1, comando ENQ"_s);
         QCOMPARE(tentadas.last(), u"COM1, 2400, 7E1, sem comando (envio contínuo)"_s);
-        QVERIFY(Livre(1));
+        QVERIFY(testsupport::PortaLivre(1));
         // Garbage and NUL bytes are no scale; a run of digits may be one.
         QVERIFY(!procura::RespostaPlausivel(QString::fromLatin1(QByteArray("\0\0\xff?ok", 7))));
         QVERIFY(procura::RespostaPlausivel(u"PESO 0012,345"_s));

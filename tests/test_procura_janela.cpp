@@ -82,20 +82,6 @@ void AoProcurar(Procurado *p, int cancelarAposMs = -1, bool comEscape = false)
     });
 }
 
-// True when a port opens here, i.e. nobody holds it.
-bool Livre(int com)
-{
-    TApdComPort p;
-    p.PromptForPort = false;
-    p.SetComNumber(com);
-    try {
-        p.InitPort();
-    } catch (const Exception &) {
-        return false;
-    }
-    return p.Open();
-}
-
 } // namespace
 
 class TestProcuraJanela : public QObject {
@@ -118,11 +104,7 @@ private Q_SLOTS:
 
     void init()
     {
-        const QString ownNative = prefix.path() + u"/own/Brundal.vqd"_s;
-        QDir().mkpath(prefix.path() + u"/own"_s);
-        QFile::remove(ownNative);
-        own = plat::ToWindowsPath(ownNative);
-        QDir(prefix.path() + u"/drive_c"_s).removeRecursively();
+        own = ArquivoProprioNovo(prefix.path());
         sim = testsupport::IniciaBalanca(com1);
     }
 
@@ -158,7 +140,7 @@ private Q_SLOTS:
         QCOMPARE(LogLines(f).last(), u"Balança encontrada: COM3, 4800, 8N1, comando ENQ"_s);
         other.DonePort();
         for (int com : {1, 2, 3})
-            QVERIFY2(Livre(com), qPrintable(u"COM%1 still held"_s.arg(com)));
+            QVERIFY2(PortaLivre(com), qPrintable(u"COM%1 still held"_s.arg(com)));
         // And the window reads the scale with what was found.
         f.btnConnect->click();
         f.btModoDebug->click();
@@ -187,7 +169,7 @@ private Q_SLOTS:
         QCOMPARE(p.texto, u"Procura cancelada: nenhuma porta ficou aberta."_s);
         QCOMPARE(f.cbPort->Text(), u"COM1"_s); // nothing found, nothing changed
         for (int com : {1, 2})
-            QVERIFY2(Livre(com), qPrintable(u"COM%1 still held"_s.arg(com)));
+            QVERIFY2(PortaLivre(com), qPrintable(u"COM%1 still held"_s.arg(com)));
         sim2.Stop();
     }
 };
