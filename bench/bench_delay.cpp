@@ -1,6 +1,7 @@
 // Processor time used while TmRot.Delay waits one second, beside the baseline of a
 // busy wait that processes messages in a tight loop. Goal: under 5% of a core.
 
+#include "BenchReport.h"
 #include "mRotinas.h"
 
 #include <QElapsedTimer>
@@ -8,6 +9,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 namespace {
 double CpuSeconds()
@@ -42,21 +44,41 @@ int main(int argc, char **argv)
     QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
     timer.start(50);
 
-    const Sample delay = Measure([] { TmRot::Delay(1000); });
-    const int delayTicks = ticks;
-    const Sample busy = Measure([] {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 1000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-    });
-
-    const double delayPct = 100.0 * delay.cpu / delay.wall;
-    const double busyPct = 100.0 * busy.cpu / busy.wall;
-    std::printf("Delay(1000):            wall %.3f s, cpu %.4f s = %.2f%% of a core, timer ticks %d\n", delay.wall,
-                delay.cpu, delayPct, delayTicks);
-    std::printf("baseline busy wait:     wall %.3f s, cpu %.4f s = %.2f%% of a core\n", busy.wall, busy.cpu, busyPct);
-    std::printf("ratio Delay/busy wait:  %.4f\n", busy.cpu > 0 ? delay.cpu / busy.cpu : 0.0);
-    std::printf("goal (< 5%% of a core): %s\n", delayPct < 5.0 ? "met" : "NOT met");
+    // Alternated rounds, so the machine's drift falls on both alike.
+    std::vector<double> delayPct, busyPct;
+    int delayTicks = 0;
+    double load = 0;
+    const auto delayRound = [&] {
+        const int before = ticks;
+        const Sample d = Measure([] { TmRot::Delay(1000); });
+        delayTicks = ticks - before;
+        delayPct.push_back(100.0 * d.cpu / d.wall);
+    };
+    const auto busyRound = [&] {
+        const Sample b = Measure([] {
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < 1000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+        });
+        busyPct.push_back(100.0 * b.cpu / b.wall);
+    };
+    for (int r = 0; r < 5; ++r) {
+        load = std::max(load, bench::Carga());
+        if (r % 2 == 0) {
+            delayRound();
+            busyRound();
+        } else {
+            busyRound();
+            delayRound();
+        }
+    }
+    const bench::Stats d = bench::Resume(delayPct), b = bench::Resume(busyPct);
+    std::printf("Delay(1000) beside a busy wait of 1 s processing messages, 5 rounds; timer ticks during the last "
+                "Delay: %d\n",
+                delayTicks);
+    bench::Resultado("processor time while Delay(1000) waits (baseline: busy wait), % of a core",
+                     bench::Texto(d, 1, "%"), bench::Texto(b, 1, "%"), b.mediana > 0 ? d.mediana / b.mediana : 0,
+                     "< 5% of a core", d.mediana < 5.0, load);
     return 0;
 }

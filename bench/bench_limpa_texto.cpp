@@ -2,6 +2,7 @@
 // in the same run, on the same disk. Goals: within 2 times tr's time, and memory that
 // does not grow with the file (the file is streamed, never held whole).
 
+#include "BenchReport.h"
 #include "Paths.h"
 #include "mFileUtil.h"
 
@@ -73,12 +74,6 @@ bool SameContent(const QString &a, const QString &b)
     return true;
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -120,9 +115,8 @@ int main(int argc, char **argv)
     const long rssBefore = MaxRssKib();
     std::vector<double> tr, trSync, ours;
     bool same = true;
-    for (int round = 0; round < 3; ++round) {
-        tr.push_back(runTr(false));
-        trSync.push_back(runTr(true));
+    double load = 0;
+    const auto oursRound = [&] {
         QElapsedTimer t;
         t.start();
         const bool ok = TmFile::LimparArquivoTexto(windows);
@@ -131,18 +125,29 @@ int main(int argc, char **argv)
         // The original back for the next round.
         QFile::remove(input);
         QFile::rename(input + u".bak"_s, input);
+    };
+    // Ours syncs its output before it replaces the input: the baseline syncs too.
+    for (int round = 0; round < 5; ++round) {
+        load = std::max(load, bench::Carga());
+        if (round % 2 == 0) {
+            trSync.push_back(runTr(true));
+            oursRound();
+        } else {
+            oursRound();
+            trSync.push_back(runTr(true));
+        }
+        tr.push_back(runTr(false));
     }
     const long rssGrowth = MaxRssKib() - rssBefore;
 
-    const double ratio = Median(ours) / Median(tr);
-    std::printf("file: %lld bytes\n", static_cast<long long>(size));
-    std::printf("tr -cd (median of 3):              %.3f s\n", Median(tr));
-    std::printf("tr -cd + sync of its output:       %.3f s\n", Median(trSync));
-    std::printf("LimparArquivoTexto (median of 3):  %.3f s (synced, old content kept as .bak)\n", Median(ours));
-    std::printf("ratio LimparArquivoTexto / tr:     %.2f\n", ratio);
-    std::printf("same bytes as tr:                  %s\n", same ? "yes" : "NO");
-    std::printf("peak memory growth while cleaning: %ld KiB\n", rssGrowth);
-    std::printf("goal (within 2x tr, memory growth under 16 MiB): %s\n",
-                same && ratio <= 2.0 && rssGrowth < 16 * 1024 ? "met" : "NOT met");
+    const bench::Stats o = bench::Resume(ours), ts = bench::Resume(trSync);
+    const double ratio = o.mediana / ts.mediana;
+    std::printf("file: %lld bytes; tr -cd without the sync: %s\n", static_cast<long long>(size),
+                bench::Texto(bench::Resume(tr), 1e3, "ms").c_str());
+    std::printf("same bytes as tr: %s; peak memory growth while cleaning: %ld KiB (goal under 16 MiB)\n",
+                same ? "yes" : "NO", rssGrowth);
+    bench::Resultado("LimparArquivoTexto 100 MB, synced (baseline: tr -cd + sync)", bench::Texto(o, 1e3, "ms"),
+                     bench::Texto(ts, 1e3, "ms"), ratio, "<= 2x, same bytes, memory < 16 MiB",
+                     same && ratio <= 2.0 && rssGrowth < 16 * 1024, load);
     return same ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 // the tests do. Goal: the program's median within 1.3x the minimal window's.
 //   bench_startup [runs=15] [program...]   (the program this build made unless others are given)
 
+#include "BenchReport.h"
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -287,7 +288,14 @@ int Run(int argc, char **argv)
         std::printf("ratio of processor time medians%s: %.2fx\n", who.c_str(),
                     Percentile(p.cpuMs, 0.5) / Percentile(minimal.cpuMs, 0.5));
         std::printf("ratio of first paint medians%s: %.2fx\n", who.c_str(), ratio);
-        std::printf("goal first paint <= 1.3x minimal window%s: %s\n", who.c_str(), ratio <= 1.3 ? "met" : "NOT met");
+        std::vector<double> ps, ms;
+        for (double v : p.ms)
+            ps.push_back(v / 1e3);
+        for (double v : minimal.ms)
+            ms.push_back(v / 1e3);
+        bench::Resultado("first paint" + who + " (baseline: minimal window)",
+                         bench::Texto(bench::Resume(ps), 1e3, "ms"), bench::Texto(bench::Resume(ms), 1e3, "ms"), ratio,
+                         "<= 1.3x", ratio <= 1.3);
     }
     return 0;
 }

@@ -9,14 +9,13 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
-#include <set>
+#include <deque>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace procura {
 namespace {
 
-// The wait is cut in slices so that a cancel click is seen quickly.
 constexpr int FatiaMs = 10;
 
 QString NomeComando(const QByteArray &c)
@@ -74,9 +73,20 @@ TProcuraBalanca::TProcuraBalanca(Fabrica fabrica, Opcoes opcoes)
 {
 }
 
-QString TProcuraBalanca::Troca(TComPort &porta, const Combinacao &c, QString *erro)
+// One port's turn: its combinations one after the other, while the other ports take
+// theirs at the same time. Ports that lead to the same device share a turn.
+struct TProcuraBalanca::Canal {
+    QString dispositivo;
+    std::deque<std::size_t> fila; // indexes into the combinations, in the order of the scan
+    std::unique_ptr<TComPort> porta;
+    std::optional<std::size_t> atual; // the exchange under way
+    QString resposta;
+    QElapsedTimer relogio;
+};
+
+bool TProcuraBalanca::Inicia(Canal &canal, const Combinacao &c, QString *erro)
 {
-    const TFechaPortaAoSair fecha(porta);
+    TComPort &porta = *canal.porta;
     try {
         porta.SetComNumber(c.porta);
         porta.SetBaud(c.baud);
@@ -89,26 +99,28 @@ QString TProcuraBalanca::Troca(TComPort &porta, const Combinacao &c, QString *er
         if (!c.comando.isEmpty())
             porta.PutString(c.comando);
     } catch (const Exception &e) {
+        porta.DonePort();
         *erro = e.Message();
-        return {};
+        return false;
     }
-    QString resposta;
-    QElapsedTimer relogio;
-    relogio.start();
+    canal.resposta.clear();
+    canal.relogio.start();
+    return true;
+}
+
+// Whatever came in; true when the exchange is over (a whole frame, or the wait is out).
+bool TProcuraBalanca::Le(Canal &canal, QString *erro)
+{
+    TComPort &porta = *canal.porta;
+    try {
+        while (porta.CharReady())
+            canal.resposta += plat::AnsiToChar(static_cast<unsigned char>(porta.GetChar()));
+    } catch (const Exception &e) {
+        *erro = e.Message();
+        return true;
+    }
     // The whole wait unless a complete frame is in: silence must be waited out.
-    while (!fCancelada && relogio.elapsed() < fOpcoes.esperaMs) {
-        mRot::Delay(static_cast<std::uint32_t>(std::min<qint64>(FatiaMs, fOpcoes.esperaMs - relogio.elapsed())));
-        try {
-            while (porta.CharReady())
-                resposta += plat::AnsiToChar(static_cast<unsigned char>(porta.GetChar()));
-        } catch (const Exception &e) {
-            *erro = e.Message();
-            return {};
-        }
-        if (balanca::Reconhece(resposta).familia)
-            break;
-    }
-    return resposta;
+    return canal.relogio.elapsed() >= fOpcoes.esperaMs || balanca::Reconhece(canal.resposta).familia;
 }
 
 Resultado TProcuraBalanca::Executa()
@@ -116,40 +128,102 @@ Resultado TProcuraBalanca::Executa()
     Resultado r;
     fCancelada = false;
     const std::vector<Combinacao> todas = Combinacoes(fOpcoes);
-    std::set<int> puladas;
-    std::unique_ptr<TComPort> porta = fFabrica();
-    porta->PromptForPort = false;
+    std::vector<Canal> canais;
     for (std::size_t i = 0; i < todas.size(); ++i) {
-        const Combinacao &c = todas[i];
-        if (puladas.count(c.porta))
-            continue;
-        if (fCancelada)
-            break;
-        if (AoTentar)
-            AoTentar(static_cast<int>(i) + 1, static_cast<int>(todas.size()), c);
-        ++r.tentadas;
-        QString erro;
-        const QString resposta = Troca(*porta, c, &erro);
-        if (!erro.isEmpty()) {
-            // A setting the device refuses costs nothing; a busy or vanished port
-            // would fail the same way for every other setting.
-            if (erro.startsWith(u"ie_BadParams"_s))
-                continue;
-            puladas.insert(c.porta);
-            const QString aviso = erro == kErrOpen || erro.contains(u"aberta"_s)
-                                      ? u"COM%1 em uso por outro programa: pulada."_s.arg(c.porta)
-                                      : u"COM%1 pulada: %2"_s.arg(c.porta).arg(erro);
-            r.avisos << aviso;
-            if (AoAvisar)
-                AoAvisar(aviso);
-            continue;
+        const QString caminho = plat::SerialDevicePath(u"COM%1"_s.arg(todas[i].porta));
+        const QString real = QFileInfo(caminho).canonicalFilePath();
+        const QString dispositivo = real.isEmpty() ? caminho : real;
+        auto canal =
+            std::find_if(canais.begin(), canais.end(), [&](const Canal &c) { return c.dispositivo == dispositivo; });
+        if (canal == canais.end()) {
+            canais.push_back({dispositivo, {}, fFabrica(), std::nullopt, {}, {}});
+            canais.back().porta->PromptForPort = false;
+            canal = canais.end() - 1;
         }
-        if (RespostaPlausivel(resposta)) {
-            r.achada = c;
-            r.resposta = resposta;
+        canal->fila.push_back(i);
+    }
+
+    // The answer the one-port-after-the-other scan would give: the first plausible
+    // combination of the lowest port. A port that found, and every port above it, stop.
+    std::optional<std::size_t> achada;
+    const auto pula = [&](int porta) {
+        for (Canal &c : canais)
+            std::erase_if(c.fila, [&](std::size_t i) { return todas[i].porta == porta; });
+    };
+    const auto desiste = [&](Canal &c) {
+        c.porta->DonePort();
+        c.atual.reset();
+    };
+    const auto avisa = [&](int porta, const QString &erro) {
+        pula(porta);
+        const QString aviso = erro == kErrOpen || erro.contains(u"aberta"_s)
+                                  ? u"COM%1 em uso por outro programa: pulada."_s.arg(porta)
+                                  : u"COM%1 pulada: %2"_s.arg(porta).arg(erro);
+        r.avisos << aviso;
+        if (AoAvisar)
+            AoAvisar(aviso);
+    };
+    const auto acha = [&](std::size_t i, const QString &resposta) {
+        if (achada && todas[*achada].porta <= todas[i].porta)
+            return;
+        achada = i;
+        r.resposta = resposta;
+        for (Canal &c : canais) {
+            std::erase_if(c.fila, [&](std::size_t j) { return todas[j].porta >= todas[i].porta; });
+            if (c.atual && todas[*c.atual].porta > todas[i].porta)
+                desiste(c);
+        }
+    };
+
+    for (;;) {
+        // Each idle port starts its next exchange.
+        for (Canal &c : canais) {
+            while (!fCancelada && !c.atual && !c.fila.empty()) {
+                const std::size_t i = c.fila.front();
+                c.fila.pop_front();
+                if (AoTentar)
+                    AoTentar(++r.tentadas, static_cast<int>(todas.size()), todas[i]);
+                else
+                    ++r.tentadas;
+                QString erro;
+                if (Inicia(c, todas[i], &erro)) {
+                    c.atual = i;
+                } else if (!erro.startsWith(u"ie_BadParams"_s)) {
+                    // A busy or vanished port would fail the same way for every other
+                    // setting; a setting the device refuses costs nothing.
+                    avisa(todas[i].porta, erro);
+                }
+            }
+        }
+        qint64 falta = -1; // until the first wait under way is out
+        for (const Canal &c : canais)
+            if (c.atual) {
+                const qint64 resta = std::max<qint64>(0, fOpcoes.esperaMs - c.relogio.elapsed());
+                falta = falta < 0 ? resta : std::min(falta, resta);
+            }
+        if (falta < 0 || fCancelada)
             break;
+        // Cut in slices, so that a cancel click and a whole frame are seen quickly.
+        if (falta > 0)
+            mRot::Delay(static_cast<std::uint32_t>(std::min<qint64>(falta, FatiaMs)));
+        for (Canal &c : canais) {
+            if (!c.atual)
+                continue;
+            QString erro;
+            if (!fCancelada && !Le(c, &erro))
+                continue;
+            const std::size_t i = *c.atual;
+            desiste(c);
+            if (!erro.isEmpty())
+                avisa(todas[i].porta, erro);
+            else if (!fCancelada && RespostaPlausivel(c.resposta))
+                acha(i, c.resposta);
         }
     }
+    for (Canal &c : canais)
+        desiste(c);
+    if (achada)
+        r.achada = todas[*achada];
     r.cancelada = fCancelada && !r.achada;
     return r;
 }

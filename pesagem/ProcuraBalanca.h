@@ -1,7 +1,9 @@
 #pragma once
 // The port scan: each existing COM port with each speed, parity with data bits and weigh
 // command, one exchange each (open, send, wait, read, close), until an answer that a
-// family recognises or that shows a plausible weight. The port is never held between two
+// family recognises or that shows a plausible weight. The ports are tried side by side,
+// so the whole scan lasts about as long as one port's; the answer is still the one a scan
+// of one port after the other would find. A port is never held between two of its
 // exchanges, nor after the scan; a port held by another program is reported and skipped.
 
 #include "ComPort.h"
@@ -54,7 +56,8 @@ public:
     using Fabrica = std::function<std::unique_ptr<TComPort>()>;
     explicit TProcuraBalanca(Fabrica fabrica, Opcoes opcoes = {});
 
-    // Before each exchange: its number (from 1), the total and the combination.
+    // Before each exchange: its number (from 1, in the order they start), the total and the
+    // combination.
     std::function<void(int, int, const Combinacao &)> AoTentar;
     // A skipped port, as the scan reports it.
     std::function<void(const QString &)> AoAvisar;
@@ -68,8 +71,10 @@ private:
     Fabrica fFabrica;
     Opcoes fOpcoes;
     bool fCancelada = false;
-    // One exchange; the answer, or nothing with *erro set when the port failed.
-    QString Troca(TComPort &porta, const Combinacao &c, QString *erro);
+    struct Canal;
+    // Opens the port and sends the command; false with *erro set when the port failed.
+    bool Inicia(Canal &canal, const Combinacao &c, QString *erro);
+    bool Le(Canal &canal, QString *erro);
 };
 
 } // namespace procura

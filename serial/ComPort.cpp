@@ -150,7 +150,7 @@ void TApdComPort::InitPort()
         throw EComPortError(u"Sem permissão de %1 na porta %2.\n%3"_s.arg(qual, porta, plat::DeniedAdvice(*negado)));
     }
     // A program that opened the device first, taking no lock, would read our answers.
-    if (const QList<plat::DeviceHolder> outros = plat::DeviceHolders(device); !outros.isEmpty()) {
+    if (const QList<plat::DeviceHolder> outros = plat::NewDeviceHolders(device); !outros.isEmpty()) {
         QStringList nomes;
         for (const plat::DeviceHolder &h : outros)
             nomes << u"%1 (processo %2)"_s.arg(h.program).arg(h.pid);
@@ -164,6 +164,7 @@ void TApdComPort::InitPort()
     auto port = std::make_unique<plat::SerialDevice>(fInSize);
     switch (port->Open(device)) {
     case plat::SerialDevice::OpenResult::Opened:
+        plat::NoteOwnOpening(device);
         break;
     case plat::SerialDevice::OpenResult::NotFound:
         throw EComPortError(kErrBadId);

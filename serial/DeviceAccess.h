@@ -18,6 +18,16 @@ struct DeviceHolder {
 // simulator is). Only processes whose descriptors this user may read can be seen.
 QList<DeviceHolder> DeviceHolders(const QString &device);
 
+// The same answer as DeviceHolders, without its walk over every process when nothing
+// can have changed: after a walk that found nobody the system is asked to tell of every
+// opening of the device, and the next look walks again only when more openings came than
+// this process reported with NoteOwnOpening. Where the system cannot watch the device,
+// every look walks.
+QList<DeviceHolder> NewDeviceHolders(const QString &device);
+// Called after this process opened the device, so that opening is not taken for another
+// program's.
+void NoteOwnOpening(const QString &device);
+
 struct DeviceDenied {
     bool read = false;  // reading is refused
     bool write = false; // writing is refused

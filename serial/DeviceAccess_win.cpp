@@ -14,6 +14,13 @@ QList<DeviceHolder> DeviceHolders(const QString &)
     return {};
 }
 
+QList<DeviceHolder> NewDeviceHolders(const QString &)
+{
+    return {};
+}
+
+void NoteOwnOpening(const QString &) {}
+
 std::optional<DeviceDenied> DeviceAccessDenied(const QString &)
 {
     return std::nullopt;

@@ -217,6 +217,74 @@ private Q_SLOTS:
         QCOMPARE(msg, kErrBadId);
     }
 
+    // The look for other holders is not repeated while nothing opened the device since it
+    // found nobody: a program that opens it later, whether our port is closed or open at
+    // that moment, or behind a link moved to another device, is still named.
+    void programaQueAbreDepoisEhNomeado()
+    {
+        scalesim::ScaleSimulator sim, outraBalanca;
+        if (!Simula(sim, u"com14"_s) || !Simula(outraBalanca, u"com15"_s))
+            return;
+        const auto abre = [] {
+            TApdComPort porta;
+            porta.PromptForPort = false;
+            porta.SetComNumber(14);
+            porta.InitPort();
+        };
+        const auto recusada = [&](const QString &dispositivo) {
+            try {
+                abre();
+            } catch (const EComPortError &e) {
+                return e.Message().contains(u"(%1) está aberta no programa sleep"_s.arg(dispositivo));
+            }
+            return false;
+        };
+        const auto segura = [](QProcess &p, const QString &dispositivo) {
+            p.setStandardInputFile(dispositivo);
+            p.start(u"sleep"_s, {u"30"_s});
+            return p.waitForStarted();
+        };
+        for (int i = 0; i < 3; ++i)
+            abre(); // found nobody, and our own openings since leave it so
+
+        {
+            QProcess outro;
+            QVERIFY(segura(outro, sim.SlavePath()));
+            QVERIFY(recusada(sim.SlavePath()));
+            QVERIFY(recusada(sim.SlavePath()));
+            outro.kill();
+            outro.waitForFinished();
+        }
+        abre();
+
+        {
+            TApdComPort nossa;
+            nossa.PromptForPort = false;
+            nossa.SetComNumber(14);
+            nossa.InitPort();
+            QProcess outro;
+            QVERIFY(segura(outro, sim.SlavePath()));
+            nossa.DonePort();
+            QVERIFY(recusada(sim.SlavePath()));
+            outro.kill();
+            outro.waitForFinished();
+        }
+        abre();
+
+        {
+            // The same port now leads to a device that another program already holds.
+            QProcess outro;
+            QVERIFY(segura(outro, outraBalanca.SlavePath()));
+            const QString link = fDosDevices + u"/com14"_s;
+            QVERIFY(QFile::remove(link));
+            QVERIFY(QFile::link(outraBalanca.SlavePath(), link));
+            QVERIFY(recusada(outraBalanca.SlavePath()));
+            outro.kill();
+            outro.waitForFinished();
+        }
+        abre();
+    }
+
     void paralela()
     {
         scalesim::ScaleSimulator sim;

@@ -77,6 +77,35 @@ private Q_SLOTS:
             QVERIFY2(testsupport::PortaLivre(com), qPrintable(u"COM%1 still held"_s.arg(com)));
     }
 
+    // The ports are tried side by side, yet the answer is the one a scan of one port after
+    // the other gives: COM2's scale answers first, but COM1's, at its second speed, wins.
+    void portsSideBySideStillGiveTheLowestPortsScale()
+    {
+        scalesim::Rule lenta = scalesim::FamilyRule(scalesim::Family::Stx5, 1.234);
+        lenta.onlyBaud = 4800;
+        sim->SetRule(lenta);
+        scalesim::ScaleSimulator sim2;
+        QVERIFY(sim2.Start(prefix.path() + u"/dosdevices/com2"_s));
+        sim2.SetScale(scalesim::Family::StxSigned, 2.5);
+        procura::Opcoes o;
+        o.portas = {1, 2};
+        o.esperaMs = 40;
+        procura::TProcuraBalanca scan([] { return std::make_unique<TApdComPort>(); }, o);
+        QStringList tentadas;
+        scan.AoTentar = [&](int, int, const procura::Combinacao &c) { tentadas << c.Descricao(); };
+        const procura::Resultado r = scan.Executa();
+        QVERIFY(r.achada);
+        QCOMPARE(r.achada->Descricao(), u"COM1, 4800, 8N1, comando ENQ"_s);
+        QCOMPARE(balanca::Reconhece(r.resposta).familia->id, u"stx5"_s);
+        QCOMPARE(tentadas.mid(0, 2),
+                 QStringList({u"COM1, 9600, 8N1, comando ENQ"_s, u"COM2, 9600, 8N1, comando ENQ"_s}));
+        // COM2 found nothing more to try once its scale answered.
+        QCOMPARE(tentadas.count(u"COM2, 9600, 8N1, comando ENQ"_s), 1);
+        QCOMPARE(tentadas.filter(u"COM2"_s).size(), 1);
+        for (int com : {1, 2})
+            QVERIFY2(testsupport::PortaLivre(com), qPrintable(u"COM%1 still held"_s.arg(com)));
+    }
+
     void scanOfSilentPortsEndsWithoutAScale()
     {
         sim->ClearRules();
