@@ -116,12 +116,17 @@ inline bool Esfria(const char *caminho)
 #endif
 }
 
+inline std::string Numero(double v)
+{
+    char b[32];
+    std::snprintf(b, sizeof b, v >= 1000 || v <= -1000 ? "%.0f" : "%.4g", v);
+    return b;
+}
+
 inline std::string Texto(const Stats &s, double escala, const char *unidade)
 {
-    char b[96];
-    std::snprintf(b, sizeof b, "%.4g %s (%.4g-%.4g, n=%zu)", s.mediana * escala, unidade, s.minimo * escala,
-                  s.maximo * escala, s.n);
-    return b;
+    return Numero(s.mediana * escala) + " " + unidade + " (" + Numero(s.minimo * escala) + "-" +
+           Numero(s.maximo * escala) + ", n=" + std::to_string(s.n) + ")";
 }
 
 // One measure of the table. ours/baseline are already formatted; ratio < 0 means none.

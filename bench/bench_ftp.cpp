@@ -1,16 +1,21 @@
 // TKestrovaFTP downloading and uploading 256 MB over loopback against the test FTP server,
 // beside the curl command-line tool on the same server and the same files, in the same
-// run. Goals: within 1.2 times curl's wall time, and at most 101 progress events per
-// transfer. The download is synced before it replaces the local file; curl followed by a
-// sync of its output is printed too.
+// run. Both sides are whole processes that log in afresh for each transfer (this program
+// runs itself again with --baixar or --enviar for ours), and rounds alternate which side
+// goes first. Ours syncs the downloaded file and its folder, so curl's download is
+// followed by a sync of its file and folder, timed with it; ours stores an upload under a
+// name of its own and renames it, curl stores it under its name. Before every timed run
+// the last run's files go and the disk is synced, untimed.
+// Goals: within 1.2 times curl's wall time, and at most 101 progress events per transfer.
+//   bench_ftp [rounds]
 
+#include "BenchReport.h"
 #include "KestrovaFileTransferProtocol.h"
 #include "Paths.h"
 #include "support/FtpServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -18,40 +23,75 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-double Segundos(const QElapsedTimer &t)
+// The password reaches our side through the environment, as curl's through its file: never
+// on a command line that a process list shows.
+constexpr const char *kSenhaEnv = "BENCH_FTP_SENHA";
+const qint64 kTamanho = qint64(256) << 20;
+
+// Our side as its own process: one login, one transfer, the progress events counted on
+// standard output.
+int Filho(const char *acao, int porta, const char *arquivo, const char *pasta)
 {
-    return static_cast<double>(t.nsecsElapsed()) / 1e9;
+    TKestrovaFTP ftp;
+    ftp.SetHost(u"127.0.0.1"_s);
+    ftp.SetPort(porta);
+    ftp.SetUsername(u"loja"_s);
+    ftp.SetPassword(QString::fromLocal8Bit(qgetenv(kSenhaEnv)));
+    int eventos = 0;
+    ftp.OnProgresso = [&eventos](TKestrovaFTP *, int) { ++eventos; };
+    ftp.Conectar();
+    const bool ok =
+        std::strcmp(acao, "--baixar") == 0
+            ? ftp.Download(QString::fromLocal8Bit(arquivo), plat::ToWindowsPath(QString::fromLocal8Bit(pasta)), true)
+            : ftp.Upload(plat::ToWindowsPath(QString::fromLocal8Bit(arquivo)), QString::fromLocal8Bit(pasta));
+    ftp.Desconectar();
+    if (!ok)
+        std::fprintf(stderr, "%s\n", qPrintable(ftp.MsgErro()));
+    std::printf("%d\n", eventos);
+    return ok ? 0 : 1;
 }
 
-double Curl(const QStringList &args)
+// Wall time of a whole program; its standard output in `saida`.
+double Processo(const QString &programa, const QStringList &args, bool &ok, QByteArray *saida = nullptr)
 {
-    QElapsedTimer t;
-    t.start();
     QProcess p;
-    p.start(u"sh"_s, QStringList{u"-c"_s, u"curl \"$@\""_s, u"sh"_s} + args);
+    const double t0 = bench::Agora();
+    p.start(programa, args);
     p.waitForFinished(-1);
-    if (p.exitCode() != 0)
-        std::printf("curl failed: %s\n", p.readAllStandardError().constData());
-    return Segundos(t);
+    const double t = bench::Agora() - t0;
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ok = false;
+        std::printf("%s failed: %s\n", qPrintable(programa), p.readAllStandardError().constData());
+    }
+    if (saida)
+        *saida = p.readAllStandardOutput();
+    return t;
 }
 
-double Mediana(std::vector<double> v)
+// The last run's files go and everything written so far reaches the disk, untimed.
+void Limpa(const QStringList &arquivos)
 {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    for (const QString &a : arquivos)
+        QFile::remove(a);
+    ::sync();
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 5 && (std::strcmp(argv[1], "--baixar") == 0 || std::strcmp(argv[1], "--enviar") == 0))
+        return Filho(argv[1], std::atoi(argv[2]), argv[3], argv[4]);
     QCoreApplication app(argc, argv);
+    const int rodadas = argc > 1 ? std::max(5, std::atoi(argv[1])) : 5;
     QTemporaryDir dir(QDir::currentPath() + u"/bench-ftp-XXXXXX"_s);
     const QString raiz = dir.filePath(u"servidor"_s);
     const QString local = dir.filePath(u"local"_s);
@@ -74,6 +114,7 @@ int main(int argc, char **argv)
         std::printf("no FTP server: %s\n", qPrintable(servidor.why()));
         return 1;
     }
+    qputenv(kSenhaEnv, senha.toUtf8());
     // curl reads the user from a file, so no password shows in a process list.
     const QString config = dir.filePath(u"curl.cfg"_s);
     {
@@ -82,54 +123,58 @@ int main(int argc, char **argv)
         f.write("user = \"loja:" + senha.toUtf8() + "\"\nsilent\nshow-error\n");
     }
     const QString url = u"ftp://127.0.0.1:%1/"_s.arg(servidor.port());
+    const QString porta = QString::number(servidor.port());
+    const QString eu = QCoreApplication::applicationFilePath();
+    const QString nossoBaixado = local + u"/grande.bin"_s;
+    const QString curlBaixado = local + u"/curl.bin"_s;
+    // The upload into "." lands as ".\enviar.bin": the remote name takes the folder as written.
+    const QString nossoEnviado = raiz + u"/.\\enviar.bin"_s;
+    const QString curlEnviado = raiz + u"/curl-enviado.bin"_s;
 
-    std::vector<double> nossoBaixa, curlBaixa, curlBaixaSync, nossoEnvia, curlEnvia;
+    bool ok = true;
     int eventosBaixa = 0, eventosEnvia = 0;
-    for (int rodada = 0; rodada < 5; ++rodada) {
-        TKestrovaFTP ftp;
-        ftp.SetHost(u"127.0.0.1"_s);
-        ftp.SetPort(servidor.port());
-        ftp.SetUsername(u"loja"_s);
-        ftp.SetPassword(senha);
-        int eventos = 0;
-        ftp.OnProgresso = [&eventos](TKestrovaFTP *, int) { ++eventos; };
-        QElapsedTimer t;
-        t.start();
-        ftp.Conectar();
-        if (!ftp.Download(u"grande.bin"_s, plat::ToWindowsPath(local), true))
-            std::printf("download failed: %s\n", qPrintable(ftp.MsgErro()));
-        nossoBaixa.push_back(Segundos(t));
-        eventosBaixa = std::max(eventosBaixa, eventos);
-        eventos = 0;
-        t.restart();
-        if (!ftp.Upload(plat::ToWindowsPath(local + u"/enviar.bin"_s), u"."_s))
-            std::printf("upload failed: %s\n", qPrintable(ftp.MsgErro()));
-        ftp.Desconectar();
-        nossoEnvia.push_back(Segundos(t));
-        eventosEnvia = std::max(eventosEnvia, eventos);
+    const auto nosso = [&](const char *acao, const QString &arquivo, const QString &pasta, int &eventos) {
+        // The server's log lines are read now and then, so its pipe never fills.
+        servidor.Commands();
+        QByteArray out;
+        const double t = Processo(eu, {QString::fromLatin1(acao), porta, arquivo, pasta}, ok, &out);
+        eventos = std::max(eventos, out.trimmed().toInt());
+        return t;
+    };
 
-        curlBaixa.push_back(Curl({u"-K"_s, config, u"-o"_s, local + u"/curl.bin"_s, url + u"grande.bin"_s}));
-        QElapsedTimer s;
-        s.start();
-        Curl({u"-K"_s, config, u"-o"_s, local + u"/curl.bin"_s, url + u"grande.bin"_s});
-        QProcess::execute(u"sync"_s, {local + u"/curl.bin"_s});
-        curlBaixaSync.push_back(Segundos(s));
-        curlEnvia.push_back(Curl({u"-K"_s, config, u"-T"_s, local + u"/enviar.bin"_s, url + u"curl-enviado.bin"_s}));
-    }
-    const bool iguais = QFileInfo(local + u"/grande.bin"_s).size() == (qint64(256) << 20) &&
-                        QFileInfo(raiz + u"/.\\enviar.bin"_s).size() == (qint64(256) << 20);
-    const double rBaixa = Mediana(nossoBaixa) / Mediana(curlBaixa);
-    const double rEnvia = Mediana(nossoEnvia) / Mediana(curlEnvia);
-    std::printf("256 MB over loopback, medians of 5\n");
-    std::printf("  download: TKestrovaFTP %.2f s (connect, size, synced replace)   curl %.2f s   curl + sync %.2f s"
-                "   ratio %.2f (goal 1.2)   progress events %d\n",
-                Mediana(nossoBaixa), Mediana(curlBaixa), Mediana(curlBaixaSync), rBaixa, eventosBaixa);
-    std::printf("  upload:   TKestrovaFTP %.2f s (delete, store)   curl -T %.2f s   ratio %.2f (goal 1.2)   "
-                "progress events %d\n",
-                Mediana(nossoEnvia), Mediana(curlEnvia), rEnvia, eventosEnvia);
-    std::printf("  sizes as expected: %s\n", iguais ? "yes" : "NO");
-    std::printf("  goals: %s\n", iguais && rBaixa <= 1.2 && rEnvia <= 1.2 && eventosBaixa <= 101 && eventosEnvia <= 101
-                                     ? "met"
-                                     : "NOT met");
-    return 0;
+    std::printf("256 MB over loopback, %d rounds, alternated, whole processes, a login per transfer\n", rodadas);
+    const bench::Par baixa = bench::Alternado(
+        rodadas,
+        [&] {
+            Limpa({nossoBaixado});
+            return nosso("--baixar", u"grande.bin"_s, local, eventosBaixa);
+        },
+        [&] {
+            Limpa({curlBaixado});
+            const double t0 = bench::Agora();
+            Processo(u"curl"_s, {u"-K"_s, config, u"-o"_s, curlBaixado, url + u"grande.bin"_s}, ok);
+            Processo(u"sync"_s, {curlBaixado, local}, ok);
+            return bench::Agora() - t0;
+        });
+    bench::Resultado("ftp: download synced, TKestrovaFTP vs curl -o + sync", baixa, 1.2);
+    const bench::Par envia = bench::Alternado(
+        rodadas,
+        [&] {
+            Limpa({nossoEnviado});
+            return nosso("--enviar", local + u"/enviar.bin"_s, u"."_s, eventosEnvia);
+        },
+        [&] {
+            Limpa({curlEnviado});
+            return Processo(u"curl"_s,
+                            {u"-K"_s, config, u"-T"_s, local + u"/enviar.bin"_s, url + u"curl-enviado.bin"_s}, ok);
+        });
+    bench::Resultado("ftp: upload (store, rename), TKestrovaFTP vs curl -T", envia, 1.2);
+    bench::Resultado("ftp: most progress events in one transfer",
+                     QString::number(std::max(eventosBaixa, eventosEnvia)).toStdString(), "-", -1, "<= 101",
+                     std::max(eventosBaixa, eventosEnvia) <= 101);
+
+    const bool iguais = QFileInfo(nossoBaixado).size() == kTamanho && QFileInfo(curlBaixado).size() == kTamanho &&
+                        QFileInfo(nossoEnviado).size() == kTamanho && QFileInfo(curlEnviado).size() == kTamanho;
+    std::printf("sizes as expected: %s; every run succeeded: %s\n", iguais ? "yes" : "NO", ok ? "yes" : "NO");
+    return ok && iguais ? 0 : 1;
 }

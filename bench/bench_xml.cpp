@@ -1,17 +1,28 @@
 // TmXMLLeitura on an invoice-like document of 10,000 items with attributes (about 5 MB):
-// every item read with the repeated form and 1,000 path reads, beside one QXmlStreamReader
-// pass over the same text, then the same with the document doubled. Goals: doubling the
-// document no more than doubles the time (no rescans), and within 5 times the stream
-// reader.
+// every item read with the repeated form and 1,000 path reads.
+//
+// As a whole process beside `xmllint --stream` on the same file: this program runs itself
+// again with --ler, which loads the file from disk the way callers do (the constructor)
+// and reads it; both sides are started the same way, the file warm in the page cache for
+// both. Then the same with the document doubled, and our growth when it doubles (no
+// rescans). Last, in memory beside one QXmlStreamReader pass over the same text, like
+// with like without the process and the disk.
+// Goals: within 1.5 times xmllint, growth at most 2 times, within 5 times the stream reader.
+//   bench_xml [rounds]
 
+#include "BenchReport.h"
 #include "mXML.h"
 
-#include <QElapsedTimer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
+#include <cstdlib>
+#include <cstring>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -37,15 +48,16 @@ QString Documento(int itens)
     return xml;
 }
 
-struct Tempos {
-    double nosso = 0;
-    double stream = 0;
+// The work measured: every item with its tags, then 1,000 path reads. The item count and
+// the characters read, so neither side's work can be skipped unseen.
+struct Lido {
     qsizetype itens = 0;
+    qsizetype soma = 0;
 };
 
-Tempos Mede(const QString &xml)
+Lido Le(const TmXMLLeitura &leitor)
 {
-    const TvqdArrayString caminhos[] = {
+    static const TvqdArrayString caminhos[] = {
         {u"nfe"_s, u"ide"_s, u"nNF"_s},
         {u"nfe"_s, u"emit"_s, u"xNome"_s},
         {u"nfe"_s, u"total"_s, u"vNF"_s},
@@ -56,30 +68,123 @@ Tempos Mede(const QString &xml)
         {u"ide"_s, u"dhEmi"_s},
         {u"nfe"_s, u"itens"_s, u"det"_s, u"imposto"_s, u"ICMS"_s, u"ICMS00"_s, u"vICMS"_s},
         {u"emit"_s, u"CNPJ"_s}};
-    std::vector<double> nossos, streams;
-    Tempos t;
-    for (int rodada = 0; rodada < 5; ++rodada) {
-        {
-            // A document of its own each round: no index carried over from the last one.
-            const QString copia = QString(xml.constData(), xml.size());
-            QElapsedTimer relogio;
-            relogio.start();
+    Lido r;
+    TvqdArrayString itens;
+    leitor.Elemento(u"det"_s, itens, true);
+    r.itens = itens.size();
+    for (const QString &item : itens)
+        r.soma += item.size();
+    for (int k = 0; k < 1000; ++k)
+        r.soma += leitor.ElementoStr(caminhos[k % 10]).size();
+    return r;
+}
+
+// The reading side of the whole-process measure.
+int LeArquivo(const char *arquivo)
+{
+    const Lido r = Le(TmXMLLeitura(QString::fromLocal8Bit(arquivo)));
+    std::printf("%lld %lld\n", static_cast<long long>(r.itens), static_cast<long long>(r.soma));
+    return r.itens > 0 ? 0 : 1;
+}
+
+// A Windows path to a native one: Z: is the root unless the prefix maps it elsewhere
+// (scripts/bench runs on a fresh prefix).
+QString ZDe(const QString &nativo)
+{
+    return u"Z:"_s + QString(nativo).replace(u'/', u'\\');
+}
+
+// Wall time of a whole program; its standard output in `saida`. A failure clears `ok`.
+double Processo(const QString &programa, const QStringList &args, bool &ok, QByteArray *saida = nullptr)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    const double t0 = bench::Agora();
+    p.start(programa, args);
+    p.waitForFinished(-1);
+    const double t = bench::Agora() - t0;
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ok = false;
+        std::printf("%s failed: %s\n", qPrintable(programa), p.readAllStandardError().constData());
+    }
+    if (saida)
+        *saida = p.readAllStandardOutput();
+    return t;
+}
+
+bool Grava(const QString &caminho, const QString &xml)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::WriteOnly) && f.write(xml.toUtf8()) > 0 && f.flush();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--ler") == 0)
+        return LeArquivo(argv[2]);
+    QCoreApplication app(argc, argv);
+    const int rodadas = argc > 1 ? std::max(5, std::atoi(argv[1])) : 7;
+    QTemporaryDir dir(QDir::currentPath() + u"/bench-xml-XXXXXX"_s);
+    const QString um = Documento(10000);
+    const QString dois = Documento(20000);
+    const QString arqUm = dir.filePath(u"nota.xml"_s);
+    const QString arqDois = dir.filePath(u"nota-dupla.xml"_s);
+    if (!Grava(arqUm, um) || !Grava(arqDois, dois)) {
+        std::printf("cannot write the documents in %s\n", qPrintable(dir.path()));
+        return 1;
+    }
+    const QString eu = QCoreApplication::applicationFilePath();
+
+    bool certo = true;
+    const auto nosso = [&](const QString &arquivo, qsizetype itens) {
+        return [&, arquivo, itens] {
+            QByteArray saida;
+            const double t = Processo(eu, {u"--ler"_s, ZDe(arquivo)}, certo, &saida);
+            if (saida.split(' ').value(0).toLongLong() != itens) {
+                certo = false;
+                std::printf("our reading of %s gave: %s\n", qPrintable(arquivo), saida.constData());
+            }
+            return t;
+        };
+    };
+    const auto xmllint = [&](const QString &arquivo) {
+        return [&, arquivo] { return Processo(u"xmllint"_s, {u"--stream"_s, arquivo}, certo); };
+    };
+
+    std::printf("documents of %.1f and %.1f MB (UTF-8), 10,000 and 20,000 items; %d rounds, alternated, warm\n",
+                static_cast<double>(QFile(arqUm).size()) / 1e6, static_cast<double>(QFile(arqDois).size()) / 1e6,
+                rodadas);
+    // Once each, untimed: both files and both programs in the page cache.
+    nosso(arqDois, 20000)();
+    xmllint(arqDois)();
+    const bench::Par p1 = bench::Alternado(rodadas, nosso(arqUm, 10000), xmllint(arqUm));
+    bench::Resultado("xml: all items + 1,000 paths, whole process vs xmllint --stream", p1, 1.5);
+    const bench::Par p2 = bench::Alternado(rodadas, nosso(arqDois, 20000), xmllint(arqDois));
+    bench::Resultado("xml: doubled document, whole process vs xmllint --stream", p2, 1.5);
+    // Ours on the doubled document beside ours on the single one: a ratio of two of our own
+    // times, twice as noisy, so more rounds.
+    const bench::Par cresce = bench::Alternado(2 * rodadas + 1, nosso(arqDois, 20000), nosso(arqUm, 10000));
+    bench::Resultado("xml: our growth when the document doubles (doubled vs single)", cresce, 2.0);
+
+    // In memory: a document of its own each round, so no index is carried over.
+    qsizetype itensStream = 0;
+    const bench::Par memoria = bench::Alternado(
+        rodadas,
+        [&] {
+            const QString copia = QString(um.constData(), um.size());
+            const double t0 = bench::Agora();
             TmXMLLeitura leitor;
             leitor.tsXML = copia;
-            TvqdArrayString itens;
-            leitor.Elemento(u"det"_s, itens, true);
-            qsizetype soma = 0;
-            for (int k = 0; k < 1000; ++k)
-                soma += leitor.ElementoStr(caminhos[k % 10]).size();
-            nossos.push_back(static_cast<double>(relogio.nsecsElapsed()) / 1e6);
-            t.itens = itens.size();
-            if (soma == 0)
-                std::puts("nothing read?");
-        }
-        {
-            QElapsedTimer relogio;
-            relogio.start();
-            QXmlStreamReader leitor(xml);
+            const Lido r = Le(leitor);
+            const double t = bench::Agora() - t0;
+            certo = certo && r.itens == 10000;
+            return t;
+        },
+        [&] {
+            const double t0 = bench::Agora();
+            QXmlStreamReader leitor(um);
             qsizetype itens = 0, textos = 0;
             while (!leitor.atEnd()) {
                 if (leitor.readNext() == QXmlStreamReader::StartElement && leitor.name() == u"det"_s) {
@@ -89,36 +194,14 @@ Tempos Mede(const QString &xml)
                     textos += leitor.text().size();
                 }
             }
-            streams.push_back(static_cast<double>(relogio.nsecsElapsed()) / 1e6);
-            if (leitor.hasError() || itens != t.itens)
-                std::printf("stream reader: %s (%lld items)\n", qPrintable(leitor.errorString()),
-                            static_cast<long long>(itens));
-        }
-    }
-    std::sort(nossos.begin(), nossos.end());
-    std::sort(streams.begin(), streams.end());
-    t.nosso = nossos[2];
-    t.stream = streams[2];
-    return t;
-}
-
-} // namespace
-
-int main()
-{
-    const QString um = Documento(10000);
-    const QString dois = Documento(20000);
-    const Tempos a = Mede(um);
-    const Tempos b = Mede(dois);
-    std::printf("document of %.1f MB (UTF-8), %lld items (medians of 5):\n", um.toUtf8().size() / 1e6,
-                static_cast<long long>(a.itens));
-    std::printf("  all items (repeated form) + 1,000 path reads: %.1f ms; one QXmlStreamReader pass: %.1f ms; "
-                "ratio %.2f (goal 5)\n",
-                a.nosso, a.stream, a.nosso / a.stream);
-    std::printf("document doubled (%.1f MB, %lld items): %.1f ms; stream reader %.1f ms; ratio %.2f\n",
-                dois.toUtf8().size() / 1e6, static_cast<long long>(b.itens), b.nosso, b.stream, b.nosso / b.stream);
-    const double crescimento = b.nosso / a.nosso;
-    std::printf("growth of our time when the document doubles: %.2f (goal: at most 2)\n", crescimento);
-    std::printf("goals: %s\n", a.nosso / a.stream <= 5.0 && crescimento <= 2.0 ? "met" : "NOT met");
-    return 0;
+            const double t = bench::Agora() - t0;
+            if (leitor.hasError())
+                std::printf("stream reader: %s\n", qPrintable(leitor.errorString()));
+            itensStream = itens + (textos == 0 ? -1 : 0);
+            return t;
+        });
+    bench::Resultado("xml: in memory, all items + 1,000 paths vs one QXmlStreamReader pass", memoria, 5.0);
+    certo = certo && itensStream == 10000;
+    std::printf("every side read every item: %s\n", certo ? "yes" : "NO");
+    return certo ? 0 : 1;
 }

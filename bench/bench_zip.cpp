@@ -1,20 +1,35 @@
-// TZip packing 2,000 small files and one 200 MB file, and unpacking them, beside
-// `zip -q -j -6` and `unzip -q -o` on the same files, in the same run and on the same
-// disk. Goals: within 1.5 times each tool, and memory that does not grow with the files.
+// TZip packing 2,000 small files and one large one (200 MB unless told), and unpacking the
+// archive it made, each side as a whole process on the same files and the same disk:
+//   pack     beside `zip -q -j -6`
+//   unpack   beside Python's zipfile (`ZipFile(a).extractall(d)`) and `unzip -q -o`
+// This program runs itself again with --compactar or --descompactar for our side, so
+// process start counts on both. Rounds alternate which side goes first; before every
+// timed run the last run's output goes and the disk is synced (untimed), so no side pays
+// for the other's write-back. Into a new folder neither side syncs (TZip syncs no new
+// file: there is no old content to protect); over existing files TZip replaces each one
+// synced, and zipfile is then made to sync as much, and apart to replace each file the
+// same safe way. The archive is warm for all.
+// Goals: pack within 1.5 times zip, unpack within 1.2 times zipfile (each way) and 1.5
+// times unzip, memory that does not grow with the files.
+//   bench_zip [rounds] [MB of the large file]
 
+#include "BenchReport.h"
 #include "Paths.h"
 #include "ZipUnit.h"
-#include <QCoreApplication>
 
+#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -39,29 +54,83 @@ QByteArray Texto(QRandomGenerator &rng, qsizetype tamanho)
     return r;
 }
 
-double Segundos(const QElapsedTimer &t)
+// Our side as its own process: the call, then its peak memory on standard output.
+int Filho(const char *acao, const char *de, const char *para)
 {
-    return static_cast<double>(t.nsecsElapsed()) / 1e9;
+    const QString origem = plat::ToWindowsPath(QString::fromLocal8Bit(de));
+    const QString destino = plat::ToWindowsPath(QString::fromLocal8Bit(para));
+    const bool ok = std::strcmp(acao, "--compactar") == 0 ? TZip::Compactar(origem + u"\\*"_s, destino)
+                                                          : TZip::Descompactar(origem, destino + u'\\');
+    if (!ok)
+        std::fprintf(stderr, "%s\n", qPrintable(TZip::MsgErro()));
+    std::printf("%ld\n", MaxRssKib());
+    return ok ? 0 : 1;
 }
 
-double Roda(const QString &programa, const QStringList &args, const QString &pasta)
+// The processor time (user and system) of the children waited for so far.
+double CpuDosFilhos()
 {
-    QElapsedTimer t;
-    t.start();
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    const auto s = [](const timeval &t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return s(u.ru_utime) + s(u.ru_stime);
+}
+
+// Wall time of a whole program; its standard output in `saida`, its processor time added
+// to `cpu`.
+double Processo(const QString &programa, const QStringList &args, const QString &pasta, bool &ok,
+                QByteArray *saida = nullptr, std::vector<double> *cpu = nullptr)
+{
     QProcess p;
     p.setWorkingDirectory(pasta);
+    const double c0 = CpuDosFilhos();
+    const double t0 = bench::Agora();
     p.start(programa, args);
     p.waitForFinished(-1);
-    if (p.exitCode() != 0)
+    const double t = bench::Agora() - t0;
+    if (cpu)
+        cpu->push_back(CpuDosFilhos() - c0);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ok = false;
         std::printf("%s failed: %s\n", qPrintable(programa), p.readAllStandardError().constData());
-    return Segundos(t);
+    }
+    if (saida)
+        *saida = p.readAllStandardOutput();
+    return t;
+}
+
+// What the last run left goes, and everything written so far reaches the disk, untimed.
+void Limpa(const QString &caminho)
+{
+    if (QFileInfo(caminho).isDir())
+        QDir(caminho).removeRecursively();
+    else
+        QFile::remove(caminho);
+    ::sync();
+}
+
+bool Iguais(const QString &a, const QString &b)
+{
+    QFile x(a), y(b);
+    if (!x.open(QIODevice::ReadOnly) || !y.open(QIODevice::ReadOnly) || x.size() != y.size())
+        return false;
+    while (!x.atEnd())
+        if (x.read(1 << 20) != y.read(1 << 20))
+            return false;
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 4 && (std::strcmp(argv[1], "--compactar") == 0 || std::strcmp(argv[1], "--descompactar") == 0))
+        return Filho(argv[1], argv[2], argv[3]);
     QCoreApplication app(argc, argv);
+    const int rodadas = argc > 1 ? std::max(5, std::atoi(argv[1])) : 5;
+    const int mb = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
     QTemporaryDir dir(QDir::currentPath() + u"/bench-zip-XXXXXX"_s);
     const QString origem = dir.filePath(u"origem"_s);
     QDir().mkpath(origem);
@@ -74,47 +143,125 @@ int main(int argc, char **argv)
     {
         QFile f(origem + u"/grande.dat"_s);
         f.open(QIODevice::WriteOnly);
-        for (int i = 0; i < 200; ++i)
+        for (int i = 0; i < mb; ++i)
             f.write(Texto(rng, 1 << 20));
     }
-    const QString w = plat::ToWindowsPath(origem);
+    const QStringList nomes = QDir(origem).entryList(QDir::Files, QDir::Name);
+    const QString eu = QCoreApplication::applicationFilePath();
     const QString nosso = dir.filePath(u"nosso.zip"_s);
     const QString deles = dir.filePath(u"deles.zip"_s);
-    QStringList nomes = QDir(origem).entryList(QDir::Files, QDir::Name);
+    const QString saida = dir.filePath(u"saida"_s);
+    bool ok = true;
+    long pico = 0;
+    const auto nossoProcesso = [&](const char *acao, const QString &de, const QString &para,
+                                   std::vector<double> *cpu = nullptr) {
+        QByteArray out;
+        const double t = Processo(eu, {QString::fromLatin1(acao), de, para}, dir.path(), ok, &out, cpu);
+        pico = std::max(pico, out.trimmed().toLong());
+        return t;
+    };
 
-    const long rss0 = MaxRssKib();
-    QElapsedTimer t;
-    t.start();
-    const bool ok1 = TZip::Compactar(w + u"\\*"_s, plat::ToWindowsPath(nosso));
-    const double nossoPack = Segundos(t);
-    const double delesPack = Roda(u"zip"_s, QStringList{u"-q"_s, u"-j"_s, u"-6"_s, deles} + nomes, origem);
+    std::printf("2,000 files of 1 to 4 KB and one of %d MB; %d rounds, alternated, whole processes\n", mb, rodadas);
+    const bench::Par pack = bench::Alternado(
+        rodadas,
+        [&] {
+            Limpa(nosso);
+            return nossoProcesso("--compactar", origem, nosso);
+        },
+        [&] {
+            Limpa(deles);
+            return Processo(u"zip"_s, QStringList{u"-q"_s, u"-j"_s, u"-6"_s, deles} + nomes, origem, ok);
+        });
+    bench::Resultado("zip: pack, TZip.Compactar vs zip -q -j -6", pack, 1.5);
 
-    t.restart();
-    const bool ok2 = TZip::Descompactar(plat::ToWindowsPath(nosso), plat::ToWindowsPath(dir.filePath(u"a"_s)) + u'\\');
-    const double nossoUnpack = Segundos(t);
-    QDir().mkpath(dir.filePath(u"b"_s));
-    const double delesUnpack = Roda(u"unzip"_s, {u"-q"_s, u"-o"_s, deles, u"-d"_s, dir.filePath(u"b"_s)}, origem);
-    const long crescimento = MaxRssKib() - rss0;
-    // What came out is what went in.
-    bool iguais = QDir(dir.filePath(u"a"_s)).entryList(QDir::Files).size() == nomes.size();
-    for (const QString &n : {nomes.first(), nomes.last(), u"grande.dat"_s}) {
-        QFile x(origem + u'/' + n), y(dir.filePath(u"a/"_s) + n);
-        iguais = iguais && x.open(QIODevice::ReadOnly) && y.open(QIODevice::ReadOnly) && x.size() == y.size();
-        while (iguais && !x.atEnd())
-            iguais = x.read(1 << 20) == y.read(1 << 20);
-    }
+    // Both unpack our archive, into a folder that does not exist yet. The processor time
+    // beside the wall time: it shows the work itself when neighbours hold the processors.
+    bench::Par cpu;
+    const auto nossoUnpack = [&](std::vector<double> *cpuNosso) {
+        return [&, cpuNosso] {
+            Limpa(saida);
+            return nossoProcesso("--descompactar", nosso, saida, cpuNosso);
+        };
+    };
+    const QString python = u"import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])"_s;
+    const bench::Par zipfile = bench::Alternado(rodadas, nossoUnpack(&cpu.nosso), [&] {
+        Limpa(saida);
+        return Processo(u"/usr/bin/python3"_s, {u"-c"_s, python, nosso, saida}, dir.path(), ok, nullptr, &cpu.base);
+    });
+    bench::Resultado("zip: unpack, TZip.Descompactar vs Python zipfile extractall", zipfile, 1.2);
+    cpu.cargaMax = zipfile.cargaMax;
+    bench::Resultado("zip: unpack, processor time (user+system), TZip vs zipfile", cpu, 1.2);
+    const bench::Par unzip = bench::Alternado(rodadas, nossoUnpack(nullptr), [&] {
+        Limpa(saida);
+        return Processo(u"unzip"_s, {u"-q"_s, u"-o"_s, nosso, u"-d"_s, saida}, dir.path(), ok);
+    });
+    bench::Resultado("zip: unpack, TZip.Descompactar vs unzip -q -o", unzip, 1.5);
 
-    std::printf("2,000 files of 1 to 4 KB and one of 200 MB\n");
-    std::printf("  pack:   TZip.Compactar %.2f s   zip -q -j -6 %.2f s   ratio %.2f (goal 1.5)\n", nossoPack, delesPack,
-                nossoPack / delesPack);
-    std::printf("  unpack: TZip.Descompactar %.2f s   unzip -q -o %.2f s   ratio %.2f (goal 1.5)\n", nossoUnpack,
-                delesUnpack, nossoUnpack / delesUnpack);
-    std::printf("  archive sizes: ours %lld bytes, zip's %lld bytes\n", static_cast<long long>(QFileInfo(nosso).size()),
+    // Over the files of the last run: TZip replaces each existing file beside it, synced,
+    // and syncs the folder after the rename; zipfile overwrites in place, so it syncs each
+    // file and its folder after writing it, to do the same syncs.
+    const QString pythonSync = u"import os, sys, zipfile\n"
+                               u"z = zipfile.ZipFile(sys.argv[1])\n"
+                               u"for i in z.infolist():\n"
+                               u"    p = z.extract(i, sys.argv[2])\n"
+                               u"    if not i.is_dir():\n"
+                               u"        for s in (p, os.path.dirname(p)):\n"
+                               u"            fd = os.open(s, os.O_RDONLY)\n"
+                               u"            os.fsync(fd)\n"
+                               u"            os.close(fd)\n"_s;
+    const bench::Par sobre = bench::Alternado(
+        rodadas,
+        [&] {
+            ::sync();
+            return nossoProcesso("--descompactar", nosso, saida);
+        },
+        [&] {
+            ::sync();
+            return Processo(u"/usr/bin/python3"_s, {u"-c"_s, pythonSync, nosso, saida}, dir.path(), ok);
+        });
+    bench::Resultado("zip: unpack over existing files, synced, TZip vs zipfile + the same syncs", sobre, 1.2);
+    // And beside zipfile doing the same safe replace: beside the file, synced, renamed over
+    // it, the folder synced. What is left over is our own way of doing it.
+    const QString pythonSeguro = u"import os, shutil, sys, zipfile\n"
+                                 u"z = zipfile.ZipFile(sys.argv[1])\n"
+                                 u"for i in z.infolist():\n"
+                                 u"    alvo = os.path.join(sys.argv[2], i.filename)\n"
+                                 u"    pasta = os.path.dirname(alvo)\n"
+                                 u"    os.makedirs(pasta, exist_ok=True)\n"
+                                 u"    novo = os.path.join(pasta, '.' + os.path.basename(alvo) + '.novo')\n"
+                                 u"    with z.open(i) as de, open(novo, 'wb') as para:\n"
+                                 u"        shutil.copyfileobj(de, para)\n"
+                                 u"        para.flush()\n"
+                                 u"        os.fsync(para.fileno())\n"
+                                 u"    os.rename(novo, alvo)\n"
+                                 u"    fd = os.open(pasta, os.O_RDONLY)\n"
+                                 u"    os.fsync(fd)\n"
+                                 u"    os.close(fd)\n"_s;
+    const bench::Par seguro = bench::Alternado(
+        rodadas,
+        [&] {
+            ::sync();
+            return nossoProcesso("--descompactar", nosso, saida);
+        },
+        [&] {
+            ::sync();
+            return Processo(u"/usr/bin/python3"_s, {u"-c"_s, pythonSeguro, nosso, saida}, dir.path(), ok);
+        });
+    bench::Resultado("zip: unpack over existing files, TZip vs zipfile + the same safe replace", seguro, 1.2);
+
+    // What came out is what went in, and memory stayed small.
+    nossoUnpack(nullptr)();
+    bool iguais = QDir(saida).entryList(QDir::Files).size() == nomes.size();
+    for (const QString &n : nomes)
+        iguais = iguais && Iguais(origem + u'/' + n, saida + u'/' + n);
+    char memoria[64];
+    std::snprintf(memoria, sizeof memoria, "%ld KiB", pico);
+    bench::Resultado("zip: peak memory of our pack and unpack processes", memoria, "-", -1, "< 64 MiB",
+                     pico < 64 * 1024);
+    std::printf("archive sizes: ours %lld bytes, zip's %lld bytes\n", static_cast<long long>(QFileInfo(nosso).size()),
                 static_cast<long long>(QFileInfo(deles).size()));
-    std::printf("  peak memory growth: %ld KiB\n", crescimento);
-    std::printf("  unpacked files equal to the originals: %s\n", iguais ? "yes" : "NO");
-    const bool metas = ok1 && ok2 && iguais && nossoPack / delesPack <= 1.5 && nossoUnpack / delesUnpack <= 1.5 &&
-                       crescimento < 64 * 1024;
-    std::printf("  goals (and both calls True): %s\n", metas ? "met" : "NOT met");
-    return ok1 && ok2 ? 0 : 1;
+    std::printf("unpacked files equal to the originals: %s; every run succeeded: %s\n", iguais ? "yes" : "NO",
+                ok ? "yes" : "NO");
+    Limpa(saida);
+    return ok && iguais ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // TmXMLLeitura by its text-search rules: the examples, self-closing and nested elements,
-// attributes, entities and CDATA, typed readers, positional and repeated reads, and the
-// file it loads.
+// names that a search by tag names could confuse, attributes, entities and CDATA, typed
+// readers, positional and repeated reads in either order, and the file it loads with its
+// line ends.
 
 #include "DateTime.h"
 #include "Exceptions.h"
@@ -87,6 +88,103 @@ private Q_SLOTS:
             QCOMPARE(leitor.Elemento(caminho.first(), resultado, manterTag), achou);
             QCOMPARE(leitor.Elemento(xml, caminho.first(), resultado, manterTag), achou);
             QCOMPARE(resultado, texto);
+        }
+    }
+
+    // Names and documents where a search by tag names could go wrong: a name that starts
+    // another one, repeats at several depths, names holding a blank, ">" or "<", a name
+    // that looks like a closing tag, markup inside attributes, CDATA and comments. Each
+    // row holds a path, its text (empty: not found) and the repeated form of its last name.
+    void nomes_data()
+    {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<QStringList>("caminho");
+        QTest::addColumn<bool>("manterTag");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QStringList>("todos");
+        const QString itens = u"<itens><detalhe>a</detalhe><det n=\"1\">b</det><detalhe>c</detalhe><det n=\"2\">d</det>"
+                              u"</itens>"_s;
+        QTest::newRow("det beside detalhe")
+            << itens << QStringList{u"itens"_s, u"det"_s} << false << u"b"_s << QStringList{u"b"_s, u"d"_s};
+        QTest::newRow("detalhe beside det")
+            << itens << QStringList{u"itens"_s, u"detalhe"_s} << false << u"a"_s << QStringList{u"a"_s, u"c"_s};
+        QTest::newRow("the start of a longer name is no name")
+            << itens << QStringList{u"detalh"_s} << false << QString() << QStringList{};
+        QTest::newRow("the closing of a longer name does not close")
+            << u"<a><ab>1</ab>2</a>"_s << QStringList{u"a"_s} << false << u"<ab>1</ab>2"_s
+            << QStringList{u"<ab>1</ab>2"_s};
+        QTest::newRow("the longer name inside")
+            << u"<a><ab>1</ab>2</a>"_s << QStringList{u"ab"_s} << false << u"1"_s << QStringList{u"1"_s};
+        const QString niveis = u"<r><i>1</i><g><i>2</i><g><i>3</i></g></g><i>4</i></r>"_s;
+        QTest::newRow("repeated at several depths") << niveis << QStringList{u"r"_s, u"g"_s, u"i"_s} << false << u"2"_s
+                                                    << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s};
+        // The first closing tag ends the outer one, so the inner has no closing in its view.
+        QTest::newRow("same name nested along a path") << niveis << QStringList{u"g"_s, u"g"_s, u"i"_s} << false
+                                                       << QString() << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s};
+        QTest::newRow("same name nested, kept tags")
+            << niveis << QStringList{u"g"_s} << true << u"<g><i>2</i><g><i>3</i></g>"_s
+            << QStringList{u"<g><i>2</i><g><i>3</i></g>"_s};
+        QTest::newRow("a name with a blank")
+            << u"<a b>x</a b><a>y</a>"_s << QStringList{u"a b"_s} << false << u"x"_s << QStringList{u"x"_s};
+        QTest::newRow("the name before the blank")
+            << u"<a b>x</a b><a>y</a>"_s << QStringList{u"a"_s} << false << u"y"_s << QStringList{u"y"_s};
+        QTest::newRow("a name ending in >")
+            << u"<a>>1</a>>"_s << QStringList{u"a>"_s} << false << u"1"_s << QStringList{u"1"_s};
+        QTest::newRow("the name before that >")
+            << u"<a>>1</a>>"_s << QStringList{u"a"_s} << false << u">1"_s << QStringList{u">1"_s};
+        QTest::newRow("a name starting with <")
+            << u"<<b>1</<b>"_s << QStringList{u"<b"_s} << false << u"1"_s << QStringList{u"1"_s};
+        QTest::newRow("a tag right after a <")
+            << u"<<b>1</<b>"_s << QStringList{u"b"_s} << false << QString() << QStringList{};
+        QTest::newRow("a name cut short by <")
+            << u"<b<c>1</c></b>"_s << QStringList{u"b"_s} << false << QString() << QStringList{};
+        QTest::newRow("a bare attribute is no empty tag")
+            << u"<b a>1</b>"_s << QStringList{u"b"_s} << false << u"1"_s << QStringList{u"1"_s};
+        QTest::newRow("a tab is not the blank before attributes")
+            << u"<b\tx=\"1\">t</b>"_s << QStringList{u"b"_s} << false << QString() << QStringList{};
+        QTest::newRow("a name that looks like a closing tag")
+            << u"</a>1<//a>"_s << QStringList{u"/a"_s} << false << u"1"_s << QStringList{u"1"_s};
+        QTest::newRow("no name at all") << u"<>1</>"_s << QStringList{QString()} << false << u"1"_s
+                                        << QStringList{u"1"_s};
+        QTest::newRow("a tag inside an attribute counts")
+            << u"<a t=\"<b>\">x</a><b>y</b>"_s << QStringList{u"b"_s} << false << u"\">x</a><b>y"_s
+            << QStringList{u"\">x</a><b>y"_s};
+        QTest::newRow("tags inside CDATA and comments count")
+            << u"<a><![CDATA[<b>1</b>]]><!-- <b>2</b> --></a>"_s << QStringList{u"b"_s} << false << u"1"_s
+            << QStringList{u"1"_s, u"2"_s};
+        QTest::newRow("CDATA and comments are text")
+            << u"<a><![CDATA[<b>1</b>]]><!-- <b>2</b> --></a>"_s << QStringList{u"a"_s} << false
+            << u"<![CDATA[<b>1</b>]]><!-- <b>2</b> -->"_s << QStringList{u"<![CDATA[<b>1</b>]]><!-- <b>2</b> -->"_s};
+    }
+    void nomes()
+    {
+        QFETCH(QString, xml);
+        QFETCH(QStringList, caminho);
+        QFETCH(bool, manterTag);
+        QFETCH(QString, texto);
+        QFETCH(QStringList, todos);
+        // Both orders, each on a text of its own, so neither reading leans on what the other
+        // left behind; every reading twice.
+        for (const bool repetidoPrimeiro : {true, false}) {
+            TmXMLLeitura leitor;
+            leitor.tsXML = QString(xml.constData(), xml.size());
+            for (int passo = 0; passo < 4; ++passo) {
+                if ((passo < 2) == repetidoPrimeiro) {
+                    TvqdArrayString lista{u"lixo"_s};
+                    QCOMPARE(leitor.Elemento(caminho.last(), lista, manterTag), !todos.isEmpty());
+                    QCOMPARE(lista, todos);
+                } else {
+                    QString r = u"lixo"_s;
+                    QCOMPARE(leitor.Elemento(caminho, r, manterTag), !texto.isEmpty());
+                    QCOMPARE(r, texto);
+                }
+            }
+            // Walked element after element from the start: the repeated form's texts.
+            QStringList caminhada;
+            QString r;
+            for (int pos = 1; leitor.Elemento(leitor.tsXML, caminho.last(), pos, r, manterTag);)
+                caminhada << r;
+            QCOMPARE(caminhada, todos);
         }
     }
 
@@ -205,6 +303,37 @@ private Q_SLOTS:
     {
         QCOMPARE(TmXMLLeitura::pfTagValida(u"<![CDATA[a &lt; b]]>"_s), u"a < b"_s);
         QCOMPARE(TmXMLLeitura::pfTagValida(u"<![cdata[x]]>y]]>"_s), u"xy"_s);
+    }
+
+    // However the file ends its lines, each line ends with CR LF once loaded.
+    void arquivoLinhas_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("xml");
+        QTest::newRow("one line, no break") << QByteArray("<a>1</a>") << u"<a>1</a>\r\n"_s;
+        QTest::newRow("LF") << QByteArray("<a>\n<b>1</b>\n</a>") << u"<a>\r\n<b>1</b>\r\n</a>\r\n"_s;
+        QTest::newRow("CR LF, last line ended") << QByteArray("<a>\r\n</a>\r\n") << u"<a>\r\n</a>\r\n"_s;
+        QTest::newRow("CR") << QByteArray("<a>\r</a>") << u"<a>\r\n</a>\r\n"_s;
+        QTest::newRow("mixed, with blank lines") << QByteArray("a\r\n\nb\r\rc\n") << u"a\r\n\r\nb\r\n\r\nc\r\n"_s;
+        QTest::newRow("LF then CR is two breaks") << QByteArray("a\n\rb") << u"a\r\n\r\nb\r\n"_s;
+        QTest::newRow("ends with a lone CR") << QByteArray("a\r") << u"a\r\n"_s;
+        QTest::newRow("ends with two breaks") << QByteArray("a\n\n") << u"a\r\n\r\n"_s;
+        QTest::newRow("only a break") << QByteArray("\n") << u"\r\n"_s;
+        QTest::newRow("only CR LF") << QByteArray("\r\n") << u"\r\n"_s;
+    }
+    void arquivoLinhas()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, xml);
+        const QString nome = u"C:\\xml\\linhas.xml"_s;
+        const QString nativo = plat::ToNativePath(nome);
+        QVERIFY(QDir().mkpath(QFileInfo(nativo).absolutePath()));
+        QFile f(nativo);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(bytes), bytes.size());
+        f.close();
+        const TmXMLLeitura leitor(nome);
+        QCOMPARE(leitor.tsXML, xml);
     }
 
     void arquivo()

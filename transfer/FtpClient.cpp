@@ -93,9 +93,33 @@ QByteArray NomeRemoto(const QString &caminho)
     return caminho.mid(caminho.lastIndexOf(u'/') + 1).toUtf8();
 }
 
+// A transfer run to its end, as curl_easy_perform would, through our own multi handle.
+// libcurl 7.88, on a reused connection, may read a quick passive-mode reply and then wait
+// out its whole one-second poll with nothing to wait for before it opens the data
+// connection; a short poll makes that wait a few milliseconds. The multi handle keeps the
+// logged-in connection between transfers, as the easy handle's own did.
+CURLcode Realiza(CURLM *multi, CURL *curl)
+{
+    constexpr int kEsperaMs = 10;
+    CURLMcode m = curl_multi_add_handle(multi, curl);
+    for (int ativos = 1; m == CURLM_OK && ativos > 0;) {
+        m = curl_multi_perform(multi, &ativos);
+        if (m == CURLM_OK && ativos > 0)
+            m = curl_multi_poll(multi, nullptr, 0, kEsperaMs, nullptr);
+    }
+    CURLcode r = m == CURLM_OK ? CURLE_OK : m == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY : CURLE_FAILED_INIT;
+    int restantes = 0;
+    while (const CURLMsg *msg = curl_multi_info_read(multi, &restantes))
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl)
+            r = msg->data.result;
+    curl_multi_remove_handle(multi, curl);
+    return r;
+}
+
 } // namespace
 
 struct TFtpClient::Dados {
+    CURLM *multi = nullptr; // holds the connection between transfers
     CURL *curl = nullptr;
     bool conectado = false;
     char erro[CURL_ERROR_SIZE] = {};
@@ -136,11 +160,12 @@ QString TFtpClient::Url(const QString &remotePath) const
 void TFtpClient::Prepara(const QString &remotePath)
 {
     IniciaCurl();
-    if (!d->curl) {
+    if (!d->multi)
+        d->multi = curl_multi_init();
+    if (!d->curl)
         d->curl = curl_easy_init();
-        if (!d->curl)
-            throw EFtpError(u"Não foi possível iniciar o cliente FTP"_s);
-    }
+    if (!d->multi || !d->curl)
+        throw EFtpError(u"Não foi possível iniciar o cliente FTP"_s);
     // A reset keeps the open connection; only the options go back to their defaults.
     curl_easy_reset(d->curl);
     CURL *c = d->curl;
@@ -197,7 +222,7 @@ void TFtpClient::Prepara(const QString &remotePath)
 
 void TFtpClient::Executa(const QString &what)
 {
-    const CURLcode r = curl_easy_perform(d->curl);
+    const CURLcode r = Realiza(d->multi, d->curl);
     if (r == CURLE_OK) {
         d->conectado = true;
         return;
@@ -260,10 +285,14 @@ void TFtpClient::Connect()
 
 void TFtpClient::Disconnect()
 {
-    if (!d->curl)
+    if (!d->curl && !d->multi)
         return;
-    curl_easy_cleanup(d->curl); // says QUIT on the way out
+    if (d->curl)
+        curl_easy_cleanup(d->curl);
+    if (d->multi)
+        curl_multi_cleanup(d->multi); // closes the connection, saying QUIT on the way out
     d->curl = nullptr;
+    d->multi = nullptr;
     const bool estava = d->conectado;
     d->conectado = false;
     if (estava && OnStatus)
