@@ -1,22 +1,32 @@
-// TdbxDataSet.Select of 100,000 rows of 8 typed columns, then every field read by name,
-// on SQLite and on PostgreSQL (a cluster made for the run), beside a plain forward-only
-// QSqlQuery loop over the same rows and the command-line clients, in the same run.
-// Goals: fetch within 1.3 times the plain loop, by-name reads within 2 times, memory
-// within 2 times the raw values (each value at its natural size: 8 bytes for a number or
-// an instant, 4 for a date, 1 for a truth value, the UTF-8 bytes of a text).
+// TdbxDataSet on 100,000 rows of 8 typed columns (integer, bigint, numeric, double, truth,
+// date, timestamp, text), on SQLite and on PostgreSQL (a cluster made for the run), each
+// measure against a named baseline in the same run, rounds alternated, medians and spreads
+// with the machine's load:
+//   fetch      Select beside a plain forward-only QSqlQuery loop that keeps what it read
+//              (goal <= 1.3x);
+//   by name    FieldByName(name).IsNull() over every row and column beside a plain lookup
+//              of the name in the query's record and a read of the value kept by the plain
+//              loop: both sides over rows already fetched (goal <= 2x);
+//   client     a whole process that opens the connection, runs Select and reads every field
+//              of every row with AsString, beside the command-line client running the same
+//              query with its output to /dev/null: sqlite3 <file> '<query>', psql -A -t -c
+//              '<query>' (goal <= 1x);
+//   memory     what the data set holds beside the raw values, each at its natural size:
+//              8 bytes for a number or an instant, 4 for a date, 1 for a truth value, the
+//              UTF-8 bytes of a text (goal <= 2x).
+// Run with "--leitura" the program is the client side's process itself.
 
+#include "BenchReport.h"
 #include "dbxDataSet.h"
 #include "support/PgCluster.h"
-#include <QCoreApplication>
 
-#include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <malloc.h>
 #include <vector>
@@ -26,141 +36,198 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr int kRows = 100000;
+constexpr int kRodadas = 5;
+constexpr int kRodadasProcesso = 7;
+const QString kSql = u"select * from bench order by id"_s;
 const QStringList kColumns{u"id"_s, u"grande"_s, u"valor"_s, u"real"_s, u"ativo"_s, u"dia"_s, u"momento"_s, u"nome"_s};
-
-double Ms(const QElapsedTimer &t)
-{
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
-}
+// The client side's password travels in the environment, never on a command line.
+constexpr const char *kSenha = "BRUNDAL_BENCH_SENHA";
 
 std::size_t HeapInUse()
 {
     return mallinfo2().uordblks;
 }
 
-double Median(std::vector<double> v)
+// Every field of every row as text; the total of characters, so nothing is skipped.
+qint64 LeTudo(TdbxDataSet &ds)
 {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    qint64 chars = 0;
+    const int campos = ds.FieldCount();
+    for (ds.First(); !ds.Eof(); ds.Next())
+        for (int i = 0; i < campos; ++i)
+            chars += ds.Fields(i).AsString().size();
+    return chars;
 }
 
-struct Result {
-    double plainFetch = 0, ourFetch = 0, plainByName = 0, ourByName = 0, ourText = 0, client = 0;
-    double rawMb = 0, ourMb = 0;
+// The client side as a process of its own: connect, Select, read everything as text.
+int Leitura(const QStringList &args)
+{
+    if (args.size() < 3)
+        return 2;
+    const bool pg = args[0] == u"pg"_s;
+    TSQLConnection conexao(pg ? u"QPSQL"_s : u"QSQLITE"_s);
+    if (pg) {
+        conexao.HostName = u"127.0.0.1"_s;
+        conexao.Port = args[1].toInt();
+        conexao.DatabaseName = u"postgres"_s;
+        conexao.UserName = args[2];
+        conexao.Password = qEnvironmentVariable(kSenha);
+    } else {
+        conexao.DatabaseName = args[1];
+    }
+    TdbxDataSet ds(nullptr, &conexao, true);
+    if (!ds.Select(kSql)) {
+        std::fprintf(stderr, "Select failed: %s\n", qPrintable(ds.MensagemErro));
+        return 1;
+    }
+    std::printf("%lld\n", static_cast<long long>(LeTudo(ds)));
+    return 0;
+}
+
+struct Processo {
+    QString programa;
+    QStringList args;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    bool saidaNula = true; // the command-line clients write their rows to /dev/null
 };
 
-Result Measure(TSQLConnection &conexao, const std::function<double()> &client)
+// Seconds from start to end of the process; its standard output when asked for.
+double Roda(const Processo &p, QByteArray *saida = nullptr)
 {
-    Result r;
-    const QString sql = u"select * from bench order by id"_s;
-    std::vector<double> pf, of, pb, ob, ot;
-    // Alternating which goes first, so neither always finds the server's caches warm.
-    const auto plain = [&] {
-        {
-            // The plain loop keeps what it read, as a program would.
-            QElapsedTimer t;
-            t.start();
-            QSqlQuery q(conexao.Database());
-            q.setForwardOnly(true);
-            q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-            q.exec(sql);
-            std::vector<QVariant> keep;
-            keep.reserve(static_cast<std::size_t>(kRows) * 8);
-            while (q.next())
-                for (int i = 0; i < 8; ++i)
-                    keep.push_back(q.value(i));
-            pf.push_back(Ms(t));
-        }
-        {
-            QElapsedTimer t;
-            t.start();
-            QSqlQuery q(conexao.Database());
-            q.setForwardOnly(true);
-            q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-            q.exec(sql);
-            q.next();
-            const double fetchStart = Ms(t);
-            t.restart();
-            qint64 n = 0;
-            do {
-                for (const QString &c : kColumns)
-                    n += q.value(c).isNull() ? 0 : 1;
-            } while (q.next());
-            pb.push_back(Ms(t));
-            Q_UNUSED(fetchStart);
-            if (n == 0)
-                std::puts("no values?");
-        }
-    };
-    const auto ours = [&] {
-        {
-            const std::size_t antes = HeapInUse();
-            QElapsedTimer t;
-            t.start();
-            TdbxDataSet ds(nullptr, &conexao, true);
-            if (!ds.Select(sql))
-                std::printf("Select failed: %s\n", qPrintable(ds.MensagemErro));
-            of.push_back(Ms(t));
-            r.ourMb = static_cast<double>(HeapInUse() - antes) / 1e6;
-            t.restart();
-            qint64 n = 0;
-            for (ds.First(); !ds.Eof(); ds.Next())
-                for (const QString &c : kColumns)
-                    n += ds.FieldByName(c).IsNull() ? 0 : 1;
-            ob.push_back(Ms(t));
-            t.restart();
-            qint64 chars = 0;
-            for (ds.First(); !ds.Eof(); ds.Next())
-                for (const QString &c : kColumns)
-                    chars += ds.Campo(c).size();
-            ot.push_back(Ms(t));
-            if (n == 0 || chars == 0)
-                std::puts("no values?");
-        }
-    };
-    for (int round = 0; round < 5; ++round) {
-        if (round % 2 == 0) {
-            plain();
-            ours();
-        } else {
-            ours();
-            plain();
-        }
-    }
-    r.plainFetch = Median(pf);
-    r.ourFetch = Median(of);
-    r.plainByName = Median(pb);
-    r.ourByName = Median(ob);
-    r.ourText = Median(ot);
-    r.client = client();
-    // 8 (id) + 8 (bigint) + 8 (amount) + 8 (double) + 1 (truth) + the text; dates and
-    // instants as the database keeps them: 4 and 8 bytes, or their text on SQLite.
-    TdbxDataSet ds(nullptr, &conexao, true);
-    const bool lite = conexao.DriverName == u"QSQLITE"_s;
-    const double texto =
-        ds.BuscaCampo(lite ? u"sum(length(cast(nome as blob))) from bench"_s : u"sum(octet_length(nome)) from bench"_s)
-            .toDouble();
-    const double datas =
-        lite ? ds.BuscaCampo(u"sum(length(dia)) + sum(length(momento)) from bench"_s).toDouble() : kRows * 12.0;
-    r.rawMb = (kRows * 33.0 + texto + datas) / 1e6;
-    return r;
+    QProcess proc;
+    proc.setProcessEnvironment(p.env);
+    if (p.saidaNula)
+        proc.setStandardOutputFile(QProcess::nullDevice());
+    proc.setStandardErrorFile(QProcess::nullDevice());
+    const double t0 = bench::Agora();
+    proc.start(p.programa, p.args);
+    proc.waitForFinished(-1);
+    const double t = bench::Agora() - t0;
+    if (saida)
+        *saida = proc.readAllStandardOutput();
+    if (proc.exitStatus() != QProcess::NormalExit || proc.exitCode() != 0)
+        std::printf("  %s failed (exit %d)\n", qPrintable(p.programa), proc.exitCode());
+    return t;
 }
 
-void Print(const char *name, const Result &r)
+QString Ms(const bench::Stats &s)
 {
-    const double fetch = r.ourFetch / r.plainFetch;
-    const double byName = r.ourByName / r.plainByName;
-    const double memory = r.ourMb / r.rawMb;
-    std::printf("%s, %d rows x 8 columns (medians of 5)\n", name, kRows);
-    std::printf("  fetch:   plain QSqlQuery loop %8.1f ms   TdbxDataSet.Select %8.1f ms   ratio %.2f (goal 1.3)\n",
-                r.plainFetch, r.ourFetch, fetch);
-    std::printf("  by name: plain query.value(name) %6.1f ms   FieldByName %8.1f ms   ratio %.2f (goal 2)\n",
-                r.plainByName, r.ourByName, byName);
-    std::printf("  as text: Campo(name) for every field %.1f ms\n", r.ourText);
-    std::printf("  command-line client, whole result to /dev/null: %.1f ms\n", r.client);
-    std::printf("  memory: raw values %.1f MB, held by the data set %.1f MB, ratio %.2f (goal 2)\n", r.rawMb, r.ourMb,
-                memory);
-    std::printf("  goals: %s\n", fetch <= 1.3 && byName <= 2.0 && memory <= 2.0 ? "met" : "NOT met");
+    return QString::fromStdString(bench::Texto(s, 1e3, "ms"));
+}
+
+void Measure(const char *banco, TSQLConnection &conexao, const Processo &nosso, const Processo &cliente)
+{
+    std::printf("%s, %d rows x %lld columns\n", banco, kRows, static_cast<long long>(kColumns.size()));
+    const std::string nome(banco);
+
+    // Fetch: both keep every value.
+    const bench::Par fetch = bench::Alternado(
+        kRodadas,
+        [&] {
+            return bench::Segundos([&] {
+                TdbxDataSet ds(nullptr, &conexao, true);
+                if (!ds.Select(kSql))
+                    std::printf("  Select failed: %s\n", qPrintable(ds.MensagemErro));
+            });
+        },
+        [&] {
+            return bench::Segundos([&] {
+                QSqlQuery q(conexao.Database());
+                q.setForwardOnly(true);
+                q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+                q.exec(kSql);
+                std::vector<QVariant> keep;
+                keep.reserve(static_cast<std::size_t>(kRows) * kColumns.size());
+                const int n = q.record().count();
+                while (q.next())
+                    for (int i = 0; i < n; ++i)
+                        keep.push_back(q.value(i));
+            });
+        });
+    bench::Resultado(nome + " fetch: TdbxDataSet.Select / plain QSqlQuery loop keeping the values", fetch, 1.3);
+
+    // By name, over rows already fetched on both sides.
+    TdbxDataSet ds(nullptr, &conexao, true);
+    const std::size_t antes = HeapInUse();
+    if (!ds.Select(kSql))
+        std::printf("  Select failed: %s\n", qPrintable(ds.MensagemErro));
+    const double heldMb = static_cast<double>(HeapInUse() - antes) / 1e6;
+    QSqlRecord registro;
+    std::vector<QVariant> linhas;
+    {
+        QSqlQuery q(conexao.Database());
+        q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        q.exec(kSql);
+        registro = q.record();
+        linhas.reserve(static_cast<std::size_t>(kRows) * kColumns.size());
+        while (q.next())
+            for (int i = 0; i < registro.count(); ++i)
+                linhas.push_back(q.value(i));
+    }
+    qint64 nosNulos = 0, baseNulos = 0;
+    const bench::Par porNome = bench::Alternado(
+        kRodadas,
+        [&] {
+            return bench::Segundos([&] {
+                for (ds.First(); !ds.Eof(); ds.Next())
+                    for (const QString &c : kColumns)
+                        nosNulos += ds.FieldByName(c).IsNull() ? 1 : 0;
+            });
+        },
+        [&] {
+            return bench::Segundos([&] {
+                const std::size_t largura = static_cast<std::size_t>(registro.count());
+                for (std::size_t linha = 0; linha + largura <= linhas.size(); linha += largura)
+                    for (const QString &c : kColumns)
+                        baseNulos += linhas[linha + static_cast<std::size_t>(registro.indexOf(c))].isNull() ? 1 : 0;
+            });
+        });
+    if (nosNulos != baseNulos)
+        std::printf("  by name: the two sides disagree (%lld / %lld NULLs)\n", static_cast<long long>(nosNulos),
+                    static_cast<long long>(baseNulos));
+    bench::Resultado(nome + " by name: FieldByName().IsNull() / QSqlRecord::indexOf + kept value", porNome, 2.0);
+
+    // The same work in this process, for where the time goes (no baseline of its own).
+    std::vector<double> selects, textos;
+    qint64 chars = 0;
+    for (int r = 0; r < kRodadas; ++r) {
+        TdbxDataSet d(nullptr, &conexao, true);
+        selects.push_back(bench::Segundos([&] { d.Select(kSql); }));
+        textos.push_back(bench::Segundos([&] { chars = LeTudo(d); }));
+    }
+    std::printf("  in this process: Select %s, every field as text %s, load %.2f\n",
+                qPrintable(Ms(bench::Resume(selects))), qPrintable(Ms(bench::Resume(textos))), bench::Carga());
+
+    // Whole processes: ours beside the command-line client. The first run of ours checks
+    // that it read the same text.
+    QByteArray saida;
+    Roda(nosso, &saida);
+    if (saida.trimmed().toLongLong() != chars)
+        std::printf("  the client process read %s characters, this process %lld\n", saida.trimmed().constData(),
+                    static_cast<long long>(chars));
+    Roda(cliente);
+    const bench::Par processo = bench::Alternado(
+        kRodadasProcesso, [&] { return Roda(nosso); }, [&] { return Roda(cliente); });
+    bench::Resultado(nome + " client: process Select + AsString of every field / " + cliente.programa.toStdString() +
+                         " process, output to /dev/null",
+                     processo, 1.0);
+
+    // Memory: 8 (id) + 8 (bigint) + 8 (amount) + 8 (double) + 1 (truth) + the text; dates
+    // and instants as the database keeps them: 4 and 8 bytes, or their text on SQLite.
+    const bool lite = conexao.DriverName == u"QSQLITE"_s;
+    TdbxDataSet soma(nullptr, &conexao, true);
+    const double texto = soma.BuscaCampo(lite ? u"sum(length(cast(nome as blob))) from bench"_s
+                                              : u"sum(octet_length(nome)) from bench"_s)
+                             .toDouble();
+    const double datas =
+        lite ? soma.BuscaCampo(u"sum(length(dia)) + sum(length(momento)) from bench"_s).toDouble() : kRows * 12.0;
+    const double rawMb = (kRows * 33.0 + texto + datas) / 1e6;
+    char a[48], b[48];
+    std::snprintf(a, sizeof a, "%.1f MB", heldMb);
+    std::snprintf(b, sizeof b, "%.1f MB raw", rawMb);
+    bench::Resultado(nome + " memory: held by the data set / raw values", a, b, heldMb / rawMb, "<= 2x",
+                     heldMb / rawMb <= 2.0);
 }
 
 const char *kCreate = "create table bench (id integer, grande bigint, valor numeric(15,4), real double precision, "
@@ -178,24 +245,15 @@ QString Insert(bool pg)
                 u"datetime('2024-01-01 08:00:00', '+' || g || ' seconds'), 'Produto número ' || g from s"_s;
 }
 
-double Time(const QString &program, const QStringList &args, const QProcessEnvironment &env = {})
-{
-    QElapsedTimer t;
-    t.start();
-    QProcess p;
-    if (!env.isEmpty())
-        p.setProcessEnvironment(env);
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(program, args);
-    p.waitForFinished(-1);
-    return Ms(t);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (!args.isEmpty() && args.front() == u"--leitura"_s)
+        return Leitura(args.mid(1));
+
     QTemporaryDir dir;
     const QString file = dir.filePath(u"bench.db"_s);
     {
@@ -203,9 +261,10 @@ int main(int argc, char **argv)
         lite.DatabaseName = file;
         lite.ExecuteDirect(QString::fromLatin1(kCreate));
         lite.ExecuteDirect(Insert(false));
-        Print("SQLite", Measure(lite, [&] {
-                  return Time(u"sqlite3"_s, {file, u"select * from bench order by id"_s});
-              }));
+        Processo nosso{app.applicationFilePath(), {u"--leitura"_s, u"sqlite"_s, file, QString()}};
+        nosso.saidaNula = false;
+        const Processo cliente{u"sqlite3"_s, {file, kSql}};
+        Measure("SQLite", lite, nosso, cliente);
     }
 
     testsupport::PgCluster pg;
@@ -221,10 +280,11 @@ int main(int argc, char **argv)
     conexao.Password = pg.password();
     conexao.ExecuteDirect(QString::fromLatin1(kCreate));
     conexao.ExecuteDirect(Insert(true));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"PGPASSWORD"_s, pg.password());
-    Print("PostgreSQL", Measure(conexao, [&] {
-              return Time(u"psql"_s, pg.PsqlArguments(u"select * from bench order by id"_s), env);
-          }));
+    Processo nosso{app.applicationFilePath(), {u"--leitura"_s, u"pg"_s, QString::number(pg.port()), pg.user()}};
+    nosso.saidaNula = false;
+    nosso.env.insert(QString::fromLatin1(kSenha), pg.password());
+    Processo cliente{u"psql"_s, QStringList{u"-A"_s, u"-t"_s} + pg.PsqlArguments(kSql)};
+    cliente.env.insert(u"PGPASSWORD"_s, pg.password());
+    Measure("PostgreSQL", conexao, nosso, cliente);
     return 0;
 }

@@ -1,15 +1,23 @@
 #include "ColunaDados.h"
 
+#include "TextoDados.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QStringEncoder>
 #include <QTime>
+#include <cstring>
 #include <limits>
 
 namespace {
 constexpr std::int64_t kMsDia = 86400000;
+
+bool Sem64Bits(QMetaType tipo)
+{
+    return tipo.id() == QMetaType::ULongLong || (tipo.id() == QMetaType::ULong && sizeof(unsigned long) == 8);
 }
+} // namespace
 
 TColunaDados::Forma TColunaDados::FormaDe(const QVariant &v)
 {
@@ -17,9 +25,11 @@ TColunaDados::Forma TColunaDados::FormaDe(const QVariant &v)
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
+    case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Long:
+    case QMetaType::ULong:
         return Forma::Inteiro;
     case QMetaType::Double:
         return Forma::Real;
@@ -38,10 +48,17 @@ TColunaDados::Forma TColunaDados::FormaDe(const QVariant &v)
     }
 }
 
+bool TColunaDados::SemSinal() const
+{
+    return Sem64Bits(fTipo);
+}
+
 bool TColunaDados::Cabe(const QVariant &v) const
 {
     if (fForma == Forma::Variante)
         return true;
+    if (fForma == Forma::RealTexto)
+        return false;
     if (v.metaType() != fTipo)
         return false;
     if (fForma == Forma::Momento) {
@@ -53,22 +70,59 @@ bool TColunaDados::Cabe(const QVariant &v) const
 
 void TColunaDados::Define(const QVariant &v)
 {
-    fForma = FormaDe(v);
-    fTipo = v.metaType();
-    if (fForma == Forma::Momento) {
+    Forma forma = FormaDe(v);
+    Qt::TimeSpec spec = Qt::LocalTime;
+    int offset = 0;
+    if (forma == Forma::Momento) {
         const QDateTime dt = v.toDateTime();
         if (!dt.isValid() || dt.timeSpec() == Qt::TimeZone)
-            fForma = Forma::Variante;
-        fSpec = dt.timeSpec();
-        fOffset = dt.offsetFromUtc();
+            forma = Forma::Variante;
+        spec = dt.timeSpec();
+        offset = dt.offsetFromUtc();
     }
-    // The NULLs read so far get a place in the new storage.
+    Define(forma, v.metaType(), spec, offset);
+}
+
+void TColunaDados::Define(Forma forma, QMetaType tipo, Qt::TimeSpec spec, int offset)
+{
+    fForma = forma;
+    fTipo = tipo;
+    fSpec = spec;
+    fOffset = offset;
+    const std::size_t reserva = static_cast<std::size_t>(fReserva);
+    switch (fForma) {
+    case Forma::Inteiro:
+    case Forma::Data:
+    case Forma::Momento:
+        fInt.reserve(reserva);
+        break;
+    case Forma::Real:
+        fReal.reserve(reserva);
+        break;
+    case Forma::Logico:
+        fLogico.reserve(reserva);
+        break;
+    case Forma::RealTexto:
+    case Forma::Texto:
+    case Forma::Bytes:
+        fFim.reserve(reserva);
+        break;
+    default:
+        break;
+    }
+    // The NULLs read so far get a place in the new storage (Guarda marks each one).
     const std::size_t antes = fNulo.size();
     fNulo.clear();
-    for (std::size_t i = 0; i < antes; ++i) {
-        fNulo.push_back(false);
+    for (std::size_t i = 0; i < antes; ++i)
         Guarda(QVariant());
-    }
+}
+
+void TColunaDados::Reserva(qsizetype linhas, qsizetype bytes)
+{
+    fReserva = linhas;
+    fNulo.reserve(static_cast<std::size_t>(linhas));
+    if (bytes > 0)
+        fTexto.resize(bytes);
 }
 
 QVariant TColunaDados::Nulo() const
@@ -76,18 +130,43 @@ QVariant TColunaDados::Nulo() const
     return fTipo.isValid() ? QVariant(fTipo) : QVariant();
 }
 
+char *TColunaDados::Espaco(qsizetype bytes)
+{
+    // The buffer runs ahead of the texts in it: no resize for each one.
+    if (fUsado + bytes > fTexto.size())
+        fTexto.resize(std::max(fUsado + bytes, fTexto.size() * 2));
+    char *p = fTexto.data() + fUsado;
+    fUsado += bytes;
+    return p;
+}
+
+bool TColunaDados::GuardaTexto(QByteArrayView bytes)
+{
+    if (static_cast<std::uint64_t>(fUsado) + static_cast<std::uint64_t>(bytes.size()) >
+        std::numeric_limits<std::uint32_t>::max())
+        return false;
+    char *p = Espaco(bytes.size());
+    if (!bytes.isEmpty())
+        std::memcpy(p, bytes.data(), static_cast<std::size_t>(bytes.size()));
+    fFim.push_back(static_cast<std::uint32_t>(fUsado));
+    return true;
+}
+
 void TColunaDados::Guarda(const QVariant &v)
 {
     const bool nulo = v.isNull();
-    fNulo.push_back(nulo);
+    fNulo.push_back(nulo ? 1 : 0);
     switch (fForma) {
     case Forma::Indefinida:
         break;
     case Forma::Inteiro:
-        fInt.push_back(nulo ? 0 : v.toLongLong());
+        fInt.push_back(nulo ? 0 : SemSinal() ? static_cast<std::int64_t>(v.toULongLong()) : v.toLongLong());
         break;
     case Forma::Real:
         fReal.push_back(nulo ? 0 : v.toDouble());
+        break;
+    case Forma::RealTexto: // only its NULLs come this way
+        fFim.push_back(fFim.empty() ? 0 : fFim.back());
         break;
     case Forma::Logico:
         fLogico.push_back(!nulo && v.toBool());
@@ -103,30 +182,27 @@ void TColunaDados::Guarda(const QVariant &v)
     case Forma::Texto:
     case Forma::Bytes: {
         if (!nulo) {
-            const qsizetype antes = fTexto.size();
             if (fForma == Forma::Bytes) {
-                fTexto.append(v.toByteArray());
+                const QByteArray bytes = v.toByteArray();
+                if (!bytes.isEmpty())
+                    std::memcpy(Espaco(bytes.size()), bytes.constData(), static_cast<std::size_t>(bytes.size()));
             } else {
                 // Encoded straight into the buffer, with no text of its own per value.
                 const QString texto = v.toString();
-                const qsizetype maximo = antes + texto.size() * 3;
-                if (fTexto.capacity() < maximo)
-                    fTexto.reserve(std::max(maximo, fTexto.capacity() * 2));
-                fTexto.resize(maximo);
+                char *inicio = Espaco(texto.size() * 3);
                 QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
-                char *fim = utf8.appendToBuffer(fTexto.data() + antes, texto);
-                fTexto.resize(fim - fTexto.constData());
+                fUsado = utf8.appendToBuffer(inicio, texto) - fTexto.constData();
             }
         }
-        if (static_cast<std::uint64_t>(fTexto.size()) > std::numeric_limits<std::uint32_t>::max()) {
+        if (static_cast<std::uint64_t>(fUsado) > std::numeric_limits<std::uint32_t>::max()) {
             // Past what an offset holds: this value and the rest as variants.
-            fTexto.truncate(fFim.empty() ? 0 : fFim.back());
+            fUsado = fFim.empty() ? 0 : fFim.back();
             fNulo.pop_back();
             ViraVariante();
             Guarda(v);
             return;
         }
-        fFim.push_back(static_cast<std::uint32_t>(fTexto.size()));
+        fFim.push_back(static_cast<std::uint32_t>(fUsado));
         break;
     }
     case Forma::Variante:
@@ -146,6 +222,147 @@ void TColunaDados::Acrescenta(const QVariant &valor)
     Guarda(valor);
 }
 
+void TColunaDados::AcrescentaNulo(QMetaType tipo)
+{
+    // Only a list of variants keeps what kind of NULL it was.
+    if (fForma == Forma::Variante) {
+        fNulo.push_back(1);
+        fVariante.push_back(QVariant(tipo, nullptr));
+        return;
+    }
+    Guarda(QVariant());
+}
+
+void TColunaDados::AcrescentaInteiro(qint64 valor, QMetaType tipo)
+{
+    if (fForma == Forma::Indefinida &&
+        (tipo.id() == QMetaType::Int || tipo.id() == QMetaType::LongLong || tipo.id() == QMetaType::ULongLong))
+        Define(Forma::Inteiro, tipo);
+    if (fForma == Forma::Inteiro && fTipo == tipo) {
+        fNulo.push_back(0);
+        fInt.push_back(valor);
+        return;
+    }
+    QVariant v(tipo);
+    if (Sem64Bits(tipo)) {
+        const qulonglong u = static_cast<qulonglong>(valor);
+        QMetaType::convert(QMetaType::fromType<qulonglong>(), &u, tipo, v.data());
+    } else {
+        QMetaType::convert(QMetaType::fromType<qlonglong>(), &valor, tipo, v.data());
+    }
+    Acrescenta(v);
+}
+
+void TColunaDados::AcrescentaReal(double valor)
+{
+    if (fForma == Forma::Indefinida)
+        Define(Forma::Real, QMetaType::fromType<double>());
+    if (fForma == Forma::Real) {
+        fNulo.push_back(0);
+        fReal.push_back(valor);
+        return;
+    }
+    Acrescenta(valor);
+}
+
+void TColunaDados::AcrescentaRealTexto(QByteArrayView texto)
+{
+    // A text the driver cannot read gives no value at all (a NULL here).
+    if (!dados::RealDoServidorSimples(texto) && !dados::RealDoServidor(texto).isValid()) {
+        Acrescenta(QVariant());
+        return;
+    }
+    if (fForma == Forma::Indefinida)
+        Define(Forma::RealTexto, QMetaType::fromType<double>());
+    if (fForma == Forma::RealTexto && GuardaTexto(texto)) {
+        fNulo.push_back(0);
+        return;
+    }
+    Acrescenta(dados::RealDoServidor(texto));
+}
+
+void TColunaDados::AcrescentaLogico(bool valor)
+{
+    if (fForma == Forma::Indefinida)
+        Define(Forma::Logico, QMetaType::fromType<bool>());
+    if (fForma == Forma::Logico) {
+        fNulo.push_back(0);
+        fLogico.push_back(valor ? 1 : 0);
+        return;
+    }
+    Acrescenta(valor);
+}
+
+void TColunaDados::AcrescentaData(qint64 juliano)
+{
+    if (fForma == Forma::Indefinida)
+        Define(Forma::Data, QMetaType::fromType<QDate>());
+    if (fForma == Forma::Data) {
+        fNulo.push_back(0);
+        fInt.push_back(juliano);
+        return;
+    }
+    Acrescenta(QDate::fromJulianDay(juliano));
+}
+
+void TColunaDados::AcrescentaMomento(qint64 juliano, int msDoDia)
+{
+    // A local date and time reads back from its date and time whether or not the zone has
+    // that hour (a variant of one that it lacks keeps them too), so no zone is asked here.
+    if (fForma == Forma::Indefinida)
+        Define(Forma::Momento, QMetaType::fromType<QDateTime>(), Qt::LocalTime);
+    if (fForma == Forma::Momento && fSpec == Qt::LocalTime) {
+        fNulo.push_back(0);
+        fInt.push_back(juliano * kMsDia + msDoDia);
+        return;
+    }
+    Acrescenta(QDateTime(QDate::fromJulianDay(juliano), QTime::fromMSecsSinceStartOfDay(msDoDia)));
+}
+
+void TColunaDados::AcrescentaTexto(QByteArrayView utf8)
+{
+    if (fForma == Forma::Indefinida)
+        Define(Forma::Texto, QMetaType::fromType<QString>());
+    if (fForma == Forma::Texto && GuardaTexto(utf8)) {
+        fNulo.push_back(0);
+        return;
+    }
+    Acrescenta(QString::fromUtf8(utf8));
+}
+
+void TColunaDados::AcrescentaBytes(QByteArrayView bytes)
+{
+    if (fForma == Forma::Indefinida)
+        Define(Forma::Bytes, QMetaType::fromType<QByteArray>());
+    if (fForma == Forma::Bytes && GuardaTexto(bytes)) {
+        fNulo.push_back(0);
+        return;
+    }
+    Acrescenta(bytes.toByteArray());
+}
+
+QByteArrayView TColunaDados::Texto(qsizetype linha) const
+{
+    const auto i = static_cast<std::size_t>(linha);
+    const qsizetype inicio = i == 0 ? 0 : fFim[i - 1];
+    return QByteArrayView(fTexto.constData() + inicio, fFim[i] - inicio);
+}
+
+qint64 TColunaDados::Dia(qsizetype linha) const
+{
+    const std::int64_t v = fInt[static_cast<std::size_t>(linha)];
+    if (fForma != Forma::Momento)
+        return v;
+    return v >= 0 ? v / kMsDia : -((-v + kMsDia - 1) / kMsDia);
+}
+
+int TColunaDados::MsDoDia(qsizetype linha) const
+{
+    if (fForma != Forma::Momento)
+        return 0;
+    return static_cast<int>(fInt[static_cast<std::size_t>(linha)] - Dia(linha) * kMsDia);
+}
+
 QVariant TColunaDados::Valor(qsizetype linha) const
 {
     const auto i = static_cast<std::size_t>(linha);
@@ -156,27 +373,31 @@ QVariant TColunaDados::Valor(qsizetype linha) const
     switch (fForma) {
     case Forma::Inteiro: {
         QVariant v(fTipo);
-        const qlonglong n = fInt[i];
-        QMetaType::convert(QMetaType::fromType<qlonglong>(), &n, fTipo, v.data());
+        if (SemSinal()) {
+            const qulonglong u = static_cast<qulonglong>(fInt[i]);
+            QMetaType::convert(QMetaType::fromType<qulonglong>(), &u, fTipo, v.data());
+        } else {
+            const qlonglong n = fInt[i];
+            QMetaType::convert(QMetaType::fromType<qlonglong>(), &n, fTipo, v.data());
+        }
         return v;
     }
     case Forma::Real:
         return fReal[i];
+    case Forma::RealTexto:
+        return dados::RealDoServidor(Texto(linha));
     case Forma::Logico:
         return fLogico[i] != 0;
     case Forma::Data:
         return QDate::fromJulianDay(fInt[i]);
     case Forma::Momento: {
-        const std::int64_t ms = fInt[i];
-        const std::int64_t dia = ms >= 0 ? ms / kMsDia : -((-ms + kMsDia - 1) / kMsDia);
-        const QDate d = QDate::fromJulianDay(dia);
-        const QTime t = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms - dia * kMsDia));
+        const QDate d = QDate::fromJulianDay(Dia(linha));
+        const QTime t = QTime::fromMSecsSinceStartOfDay(MsDoDia(linha));
         return QDateTime(d, t, fSpec, fSpec == Qt::OffsetFromUTC ? fOffset : 0);
     }
     case Forma::Texto:
     case Forma::Bytes: {
-        const qsizetype inicio = i == 0 ? 0 : fFim[i - 1];
-        const QByteArrayView bytes(fTexto.constData() + inicio, fFim[i] - inicio);
+        const QByteArrayView bytes = Texto(linha);
         if (fForma == Forma::Bytes)
             return bytes.toByteArray();
         return QString::fromUtf8(bytes);
@@ -192,6 +413,7 @@ void TColunaDados::Ajusta()
     fReal.shrink_to_fit();
     fLogico.shrink_to_fit();
     fFim.shrink_to_fit();
+    fTexto.truncate(fUsado);
     fTexto.squeeze();
     fVariante.shrink_to_fit();
 }
@@ -206,6 +428,7 @@ void TColunaDados::ViraVariante()
     fReal = {};
     fLogico = {};
     fTexto = {};
+    fUsado = 0;
     fFim = {};
     fForma = Forma::Variante;
     fVariante = std::move(todos);
@@ -214,13 +437,13 @@ void TColunaDados::ViraVariante()
 void TColunaDados::Poe(qsizetype linha, const QVariant &valor)
 {
     if (fForma == Forma::Indefinida || (!valor.isNull() && !Cabe(valor)) || fForma == Forma::Texto ||
-        fForma == Forma::Bytes)
+        fForma == Forma::Bytes || fForma == Forma::RealTexto)
         ViraVariante();
     const auto i = static_cast<std::size_t>(linha);
-    fNulo[i] = valor.isNull();
+    fNulo[i] = valor.isNull() ? 1 : 0;
     switch (fForma) {
     case Forma::Inteiro:
-        fInt[i] = valor.isNull() ? 0 : valor.toLongLong();
+        fInt[i] = valor.isNull() ? 0 : SemSinal() ? static_cast<std::int64_t>(valor.toULongLong()) : valor.toLongLong();
         break;
     case Forma::Real:
         fReal[i] = valor.isNull() ? 0 : valor.toDouble();

@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 #include "DateFormat.h"
+#include "LeituraDados.h"
 #include "NumberFormat.h"
 #include "RegionalSettings.h"
 
@@ -9,9 +10,6 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTime>
 #include <cmath>
 #include <limits>
@@ -118,7 +116,44 @@ QVariant TField::Value() const
 
 QString TField::AsString() const
 {
-    const QVariant v = Atual();
+    // Straight from the column where it keeps the value in a form of its own; the text is
+    // the one the variant's conversion below gives.
+    fDataSet->RequireRow();
+    const TColunaDados &c = fDataSet->fColunas[static_cast<std::size_t>(fIndex)];
+    const qsizetype linha = fDataSet->fRow;
+    using Forma = TColunaDados::Forma;
+    const Forma forma = c.FormaAtual();
+    if (forma != Forma::Indefinida && forma != Forma::Variante && forma != Forma::Bytes) {
+        if (c.Nulo(linha))
+            return {};
+        switch (forma) {
+        case Forma::Inteiro:
+            return dados::TextoInteiro(c.Inteiro(linha), c.SemSinal());
+        case Forma::Real:
+            return dados::TextoReal(c.Real(linha));
+        case Forma::RealTexto:
+            return dados::TextoRealDoServidor(c.Texto(linha));
+        case Forma::Logico:
+            return c.Logico(linha) ? u"True"_s : u"False"_s;
+        case Forma::Data:
+            if (dados::DiaComum(c.Dia(linha)))
+                return fDataSet->fTextos.Data(c.Dia(linha));
+            break;
+        case Forma::Momento:
+            if (dados::DiaComum(c.Dia(linha)))
+                return fDataSet->fTextos.Momento(c.Dia(linha), c.MsDoDia(linha));
+            break;
+        case Forma::Texto:
+            return Fracionario(fType.id()) ? dados::TextoDecimal(c.Texto(linha)) : QString::fromUtf8(c.Texto(linha));
+        default:
+            break;
+        }
+    }
+    return Texto(c.Valor(linha));
+}
+
+QString TField::Texto(const QVariant &v) const
+{
     if (v.isNull())
         return {};
     switch (v.typeId()) {
@@ -126,11 +161,19 @@ QString TField::AsString() const
         return v.toBool() ? u"True"_s : u"False"_s;
     case QMetaType::Double:
     case QMetaType::Float:
-        return plat::FloatToStr(v.toDouble());
+        return dados::TextoReal(v.toDouble());
+    case QMetaType::LongLong:
+        return dados::TextoInteiro(v.toLongLong(), false);
     case QMetaType::QDate:
-        return plat::DateToStr(plat::FromQDateTime(QDateTime(v.toDate(), QTime(0, 0))));
-    case QMetaType::QDateTime:
-        return plat::DateTimeToStr(plat::FromQDateTime(v.toDateTime()));
+        if (const QDate d = v.toDate(); d.isValid() && dados::DiaComum(d.toJulianDay()))
+            return fDataSet->fTextos.Data(d.toJulianDay());
+        return plat::DateToStr(dados::DiaHora(QDateTime(v.toDate(), QTime(0, 0))));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (const QDate d = dt.date(); d.isValid() && dt.time().isValid() && dados::DiaComum(d.toJulianDay()))
+            return fDataSet->fTextos.Momento(d.toJulianDay(), dt.time().msecsSinceStartOfDay());
+        return plat::DateTimeToStr(dados::DiaHora(dt));
+    }
     case QMetaType::QTime:
         return plat::TimeToStr(plat::FromQDateTime(QDateTime(QDate(1899, 12, 30), v.toTime())));
     case QMetaType::QByteArray:
@@ -255,14 +298,21 @@ bool TField::AsBoolean() const
 
 TDateTime TField::AsDateTime() const
 {
-    const QVariant v = Atual();
+    fDataSet->RequireRow();
+    const TColunaDados &c = fDataSet->fColunas[static_cast<std::size_t>(fIndex)];
+    const qsizetype linha = fDataSet->fRow;
+    const TColunaDados::Forma forma = c.FormaAtual();
+    if ((forma == TColunaDados::Forma::Data || forma == TColunaDados::Forma::Momento) && !c.Nulo(linha) &&
+        dados::DiaComum(c.Dia(linha)))
+        return dados::DiaHora(c.Dia(linha), c.MsDoDia(linha));
+    const QVariant v = c.Valor(linha);
     if (v.isNull())
         return 0;
     switch (v.typeId()) {
     case QMetaType::QDate:
-        return plat::FromQDateTime(QDateTime(v.toDate(), QTime(0, 0)));
+        return dados::DiaHora(QDateTime(v.toDate(), QTime(0, 0)));
     case QMetaType::QDateTime:
-        return plat::FromQDateTime(v.toDateTime());
+        return dados::DiaHora(v.toDateTime());
     case QMetaType::QTime:
         return plat::FromQDateTime(QDateTime(QDate(1899, 12, 30), v.toTime()));
     case QMetaType::QString: {
@@ -342,42 +392,28 @@ void TSimpleDataSet::Open()
     Close();
     if (!fConnection)
         throw EDatabaseError(u"O conjunto de dados não tem conexão"_s);
-    QSqlQuery query(fConnection->Database());
-    query.setForwardOnly(true);
-    // Numbers with decimals come as their exact text, never through a double.
-    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    const auto falha = [this, &query] {
-        const QSqlError erro = query.lastError();
+    TLeitura lido;
+    QSqlError erro;
+    if (!LeConsulta(fConnection->Database(), CommandText, lido, erro)) {
         if (fConnection->ConnectionLost(erro))
             throw EDatabaseConnectionLost(TSQLConnection::ErrorText(erro));
         throw EDatabaseError(TSQLConnection::ErrorText(erro));
-    };
-    if (!query.exec(CommandText))
-        falha();
-    const QSqlRecord registro = query.record();
-    const int colunas = registro.count();
+    }
     std::vector<std::unique_ptr<TField>> campos;
-    QHash<QString, int> porNome;
-    for (int i = 0; i < colunas; ++i) {
-        const QSqlField f = registro.field(i);
-        campos.push_back(std::make_unique<TField>(this, i, f.name(), f.metaType()));
-        porNome.insert(f.name().toCaseFolded(), i); // a later duplicate never hides the first
+    TIndiceNomes porNome;
+    for (int i = 0; i < static_cast<int>(lido.campos.size()); ++i) {
+        const TLeitura::Campo &f = lido.campos[static_cast<std::size_t>(i)];
+        campos.push_back(std::make_unique<TField>(this, i, f.nome, f.tipo));
+        porNome.Insere(f.nome.toCaseFolded(), i); // of two fields of one name, the later answers to it
     }
-    std::vector<TColunaDados> valores(static_cast<std::size_t>(colunas));
-    int linhas = 0;
-    while (query.next()) {
-        for (int i = 0; i < colunas; ++i)
-            valores[static_cast<std::size_t>(i)].Acrescenta(query.value(i));
-        ++linhas;
-    }
-    if (query.lastError().isValid())
-        falha();
-    for (TColunaDados &c : valores)
-        c.Ajusta();
-    fColunas = std::move(valores);
+    TIndiceNomes porNomeExato;
+    for (const auto &f : campos)
+        porNomeExato.Insere(f->FieldName(), porNome.Busca(f->FieldName().toCaseFolded()));
+    fColunas = std::move(lido.colunas);
     fFields = std::move(campos);
     fByName = std::move(porNome);
-    fRows = linhas;
+    fByExactName = std::move(porNomeExato);
+    fRows = lido.linhas;
     fRow = 0;
     fActive = true;
 }
@@ -387,7 +423,8 @@ void TSimpleDataSet::Close()
     fActive = false;
     fColunas.clear();
     fFields.clear();
-    fByName.clear();
+    fByName.Limpa();
+    fByExactName.Limpa();
     fRows = 0;
     fRow = 0;
 }
@@ -413,12 +450,11 @@ bool TSimpleDataSet::Eof() const
     return fRow >= RecordCount();
 }
 
-void TSimpleDataSet::RequireRow() const
+void TSimpleDataSet::SemRegistro() const
 {
     if (!fActive)
         throw EDatabaseError(u"O conjunto de dados está fechado"_s);
-    if (fRow >= RecordCount())
-        throw EDatabaseError(u"O conjunto de dados não tem registro atual"_s);
+    throw EDatabaseError(u"O conjunto de dados não tem registro atual"_s);
 }
 
 TField &TSimpleDataSet::Fields(int index)
@@ -430,8 +466,11 @@ TField &TSimpleDataSet::Fields(int index)
 
 TField *TSimpleDataSet::FindField(const QString &name)
 {
-    const auto it = fByName.constFind(name.toCaseFolded());
-    return it == fByName.cend() ? nullptr : fFields[static_cast<std::size_t>(*it)].get();
+    // Callers mostly write the names as the query does: found without folding the case.
+    int i = fByExactName.Busca(name);
+    if (i < 0)
+        i = fByName.Busca(name.toCaseFolded());
+    return i < 0 ? nullptr : fFields[static_cast<std::size_t>(i)].get();
 }
 
 TField &TSimpleDataSet::FieldByName(const QString &name)

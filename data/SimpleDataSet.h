@@ -6,9 +6,10 @@
 #include "ColunaDados.h"
 #include "Currency.h"
 #include "DateTime.h"
+#include "IndiceNomes.h"
 #include "SqlConnection.h"
+#include "TextoDados.h"
 
-#include <QHash>
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -53,6 +54,7 @@ public:
 private:
     [[noreturn]] void NaoConverte(const char *tipo) const;
     QVariant Atual() const;
+    QString Texto(const QVariant &v) const;
     void Grava(const QVariant &value);
 
     TSimpleDataSet *fDataSet;
@@ -103,7 +105,13 @@ public:
 
 private:
     friend class TField;
-    void RequireRow() const;
+    // Every field read asks it: the test inline, the raising out of line.
+    void RequireRow() const
+    {
+        if (!fActive || fRow >= fRows)
+            SemRegistro();
+    }
+    [[noreturn]] void SemRegistro() const;
 
     QObject *fOwner;
     TSQLConnection *fConnection = nullptr;
@@ -113,5 +121,7 @@ private:
     int fDisabled = 0;
     std::vector<TColunaDados> fColunas;
     std::vector<std::unique_ptr<TField>> fFields;
-    QHash<QString, int> fByName; // case-folded name -> position
+    TIndiceNomes fByName;      // case-folded name -> position
+    TIndiceNomes fByExactName; // each name as the driver gave it -> what fByName finds for it
+    dados::TTextosData fTextos;
 };

@@ -1,13 +1,17 @@
 // The query data set on a real SQLite file and a real PostgreSQL cluster made for the run:
 // the query-kind rule, Select, the wait box, the SQL log, the fatal rules, the cancel
 // path, ExecuteSQL, BuscaCampo, the detailed error text, the accessors and the combo's
-// LoadData.
+// LoadData; every value of every type read as Qt's driver gives it (NULLs, zones with
+// summer time, errors half-way), and its texts under other regional settings.
 
 #include "ACombo.h"
 #include "Application.h"
+#include "CodePage.h"
 #include "DateFormat.h"
 #include "DateTime.h"
+#include "NumberFormat.h"
 #include "Paths.h"
+#include "RegionalSettings.h"
 #include "dbxDataSet.h"
 #include "dbxDatasetAguardeUnit.h"
 #include "support/ModalAnswer.h"
@@ -21,16 +25,25 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <thread>
 
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
+#include <time.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -68,6 +81,228 @@ int CaixasAbertas()
     return n;
 }
 
+// What Qt's driver gives for a query read the plain way (forward only, exact numbers): the
+// reference for what the data set reads straight from the client libraries.
+struct PeloDriver {
+    bool ok = false;
+    QString erro;
+    QStringList nomes;
+    QList<QMetaType> tipos;
+    QList<QVariantList> linhas;
+};
+
+PeloDriver LePeloDriver(const QSqlDatabase &db, const QString &sql)
+{
+    PeloDriver r;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    r.ok = q.exec(sql);
+    if (r.ok) {
+        const QSqlRecord registro = q.record();
+        for (int i = 0; i < registro.count(); ++i) {
+            r.nomes << registro.field(i).name();
+            r.tipos << registro.field(i).metaType();
+        }
+        while (q.next()) {
+            QVariantList linha;
+            for (int i = 0; i < registro.count(); ++i)
+                linha << q.value(i);
+            r.linhas << linha;
+        }
+        r.ok = !q.lastError().isValid();
+    }
+    if (!r.ok)
+        r.erro = TSQLConnection::ErrorText(q.lastError());
+    return r;
+}
+
+// A number column's exact text as the regional decimal, written here independently.
+QString DecimalEsperado(const QString &texto)
+{
+    static const QRegularExpression numero(u"^([+-]?)([0-9]*)(?:\\.([0-9]*))?$"_s);
+    const QRegularExpressionMatch m = numero.match(texto);
+    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
+        return texto;
+    QString inteiros = m.captured(2), decimais = m.captured(3);
+    while (inteiros.size() > 1 && inteiros.startsWith(u'0'))
+        inteiros.remove(0, 1);
+    if (inteiros.isEmpty())
+        inteiros = u"0"_s;
+    while (decimais.endsWith(u'0'))
+        decimais.chop(1);
+    const bool negativo = m.captured(1) == u"-"_s && !(inteiros == u"0"_s && decimais.isEmpty());
+    return (negativo ? u"-"_s : QString()) + inteiros +
+           (decimais.isEmpty() ? QString() : plat::DecimalSeparator() + decimais);
+}
+
+// Texts are kept as UTF-8 and read back through QString::fromUtf8.
+QString PelaColuna(const QString &texto)
+{
+    return QString::fromUtf8(texto.toUtf8());
+}
+
+// The classic fields' text of the driver's value.
+QString TextoEsperado(const QVariant &v, QMetaType campo)
+{
+    if (v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? u"True"_s : u"False"_s;
+    case QMetaType::Double:
+        return plat::FloatToStr(v.toDouble());
+    case QMetaType::QDate:
+        return plat::DateToStr(plat::FromQDateTime(QDateTime(v.toDate(), QTime(0, 0))));
+    case QMetaType::QDateTime:
+        return plat::DateTimeToStr(plat::FromQDateTime(v.toDateTime()));
+    case QMetaType::QTime:
+        return plat::TimeToStr(plat::FromQDateTime(QDateTime(QDate(1899, 12, 30), v.toTime())));
+    case QMetaType::QByteArray:
+        return plat::AnsiToString(v.toByteArray());
+    case QMetaType::QString:
+        return campo.id() == QMetaType::Double ? DecimalEsperado(PelaColuna(v.toString())) : PelaColuna(v.toString());
+    default:
+        return v.toString();
+    }
+}
+
+bool MesmoDouble(double a, double b)
+{
+    return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The data set keeps a date-time's date and time (its offset comes back from the zone).
+bool MesmoValor(const QVariant &nosso, const QVariant &driver)
+{
+    if (nosso.isNull() || driver.isNull())
+        return nosso.isNull() == driver.isNull();
+    if (nosso.typeId() != driver.typeId())
+        return false;
+    switch (driver.typeId()) {
+    case QMetaType::QDateTime: {
+        const QDateTime a = nosso.toDateTime(), b = driver.toDateTime();
+        return a.isValid() == b.isValid() && a.date() == b.date() && a.time() == b.time() &&
+               a.timeSpec() == b.timeSpec();
+    }
+    case QMetaType::Double:
+        return MesmoDouble(nosso.toDouble(), driver.toDouble());
+    case QMetaType::QString:
+        return nosso.toString() == PelaColuna(driver.toString());
+    default:
+        return nosso == driver;
+    }
+}
+
+QString Descreve(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        return u"QDateTime(%1 %2, valid %3, spec %4)"_s
+            .arg(dt.date().toString(Qt::ISODate), dt.time().toString(u"HH:mm:ss.zzz"_s))
+            .arg(dt.isValid())
+            .arg(int(dt.timeSpec()));
+    }
+    return u"%1(%2)%3"_s.arg(QString::fromLatin1(v.typeName()), v.toString(), v.isNull() ? u" NULL"_s : QString());
+}
+
+// Every field of every row read by the data set as the driver gives it: names, types,
+// values, NULLs, and the texts, dates and numbers of the classic conversions; or the same
+// error.
+void ConfereComODriver(TSQLConnection &conexao, const QString &sql)
+{
+    const PeloDriver esperado = LePeloDriver(conexao.Database(), sql);
+    TdbxDataSet ds(nullptr, &conexao, true);
+    ds.CommandText = sql;
+    QString erro;
+    try {
+        ds.Open();
+    } catch (const EDatabaseError &e) {
+        erro = e.Message();
+    }
+    QCOMPARE(erro, esperado.erro);
+    if (!esperado.ok) {
+        QVERIFY(!erro.isEmpty());
+        QVERIFY(!ds.Active());
+        return;
+    }
+    QCOMPARE(ds.FieldCount(), esperado.nomes.size());
+    for (int i = 0; i < ds.FieldCount(); ++i) {
+        QCOMPARE(ds.Fields(i).FieldName(), esperado.nomes[i]);
+        QCOMPARE(ds.Fields(i).DataType(), esperado.tipos[i]);
+    }
+    QCOMPARE(ds.RecordCount(), esperado.linhas.size());
+    int linha = 0;
+    for (ds.First(); !ds.Eof(); ds.Next(), ++linha) {
+        for (int i = 0; i < ds.FieldCount(); ++i) {
+            const QVariant &v = esperado.linhas[linha][i];
+            const TField &f = ds.Fields(i);
+            const auto onde = [&] {
+                return u"row %1, field %2, driver %3: "_s.arg(linha).arg(esperado.nomes[i], Descreve(v));
+            };
+            if (!MesmoValor(f.Value(), v))
+                QFAIL(qPrintable(onde() + u"data set "_s + Descreve(f.Value())));
+            if (f.IsNull() != v.isNull())
+                QFAIL(qPrintable(onde() + u"IsNull "_s + QString::number(f.IsNull())));
+            // A date the driver could not read (infinity, a year past 9999) has no value to
+            // compare; its text is still the one of the data set's own date.
+            const bool semData =
+                !v.isNull() && ((v.typeId() == QMetaType::QDate && !v.toDate().isValid()) ||
+                                (v.typeId() == QMetaType::QDateTime && !v.toDateTime().date().isValid()));
+            const QString texto = f.AsString();
+            const QString textoEsperado = !semData                         ? TextoEsperado(v, esperado.tipos[i])
+                                          : v.typeId() == QMetaType::QDate ? plat::DateToStr(f.AsDateTime())
+                                                                           : plat::DateTimeToStr(f.AsDateTime());
+            if (texto != textoEsperado || texto.isNull() != textoEsperado.isNull())
+                QFAIL(qPrintable(onde() + u"AsString \""_s + texto + u"\", expected \""_s + textoEsperado + u'"'));
+            if (v.isNull())
+                continue;
+            std::optional<double> data;
+            if (!semData && v.typeId() == QMetaType::QDate)
+                data = plat::FromQDateTime(QDateTime(v.toDate(), QTime(0, 0)));
+            else if (!semData && v.typeId() == QMetaType::QDateTime)
+                data = plat::FromQDateTime(v.toDateTime());
+            if (data && !MesmoDouble(f.AsDateTime(), *data))
+                QFAIL(qPrintable(
+                    onde() + u"AsDateTime %1, expected %2"_s.arg(f.AsDateTime(), 0, 'g', 17).arg(*data, 0, 'g', 17)));
+            if (v.typeId() == QMetaType::Double && !MesmoDouble(f.AsFloat(), v.toDouble()))
+                QFAIL(qPrintable(onde() + u"AsFloat %1"_s.arg(f.AsFloat(), 0, 'g', 17)));
+            if ((v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong ||
+                 v.typeId() == QMetaType::ULongLong) &&
+                f.AsLargeInt() != v.toLongLong())
+                QFAIL(qPrintable(onde() + u"AsLargeInt %1"_s.arg(f.AsLargeInt())));
+        }
+    }
+}
+
+// The zone of this process, set for one test function and given back after it; Qt asks the
+// C library for local time at every conversion, so the change takes at once.
+class Fuso {
+public:
+    explicit Fuso(const QByteArray &zona) : fAntes(qgetenv("TZ")), fHavia(qEnvironmentVariableIsSet("TZ"))
+    {
+        if (zona.isEmpty())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zona);
+        ::tzset();
+    }
+    ~Fuso()
+    {
+        if (fHavia)
+            qputenv("TZ", fAntes);
+        else
+            qunsetenv("TZ");
+        ::tzset();
+    }
+    Fuso(const Fuso &) = delete;
+    Fuso &operator=(const Fuso &) = delete;
+
+private:
+    QByteArray fAntes;
+    bool fHavia;
+};
+
 } // namespace
 
 class TestDataSet : public QObject {
@@ -77,6 +312,7 @@ private:
     std::unique_ptr<testsupport::PgCluster> fPg;
     std::unique_ptr<TSQLConnection> fLite;
     std::unique_ptr<TSQLConnection> fPsql;
+    std::optional<TFormatSettings> fRegional; // given back after a test that changes them
 
     bool Pg()
     {
@@ -145,7 +381,14 @@ private Q_SLOTS:
         fPg.reset();
     }
 
-    void cleanup() { plat::FixaRelogio(std::nullopt); }
+    void cleanup()
+    {
+        plat::FixaRelogio(std::nullopt);
+        if (fRegional) {
+            plat::SetRegional(*fRegional);
+            fRegional.reset();
+        }
+    }
 
     void tipoConsulta_data()
     {
@@ -422,6 +665,271 @@ private Q_SLOTS:
         QCOMPARE(combo.currentIndex(), 0);
         // A field that is not there reaches the caller.
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, combo.LoadData(&ds, u"naoexiste"_s, QString(), QString(), false));
+    }
+
+    // --- reading the rows: each value as Qt's driver gives it ---
+
+    void leitura_data()
+    {
+        QTest::addColumn<bool>("pg");
+        QTest::addColumn<QByteArray>("zona");
+        QTest::addColumn<QStringList>("antes");
+        QTest::addColumn<QString>("sql");
+        const QStringList utc{u"set timezone = 'UTC'"_s};
+        const QStringList saoPaulo{u"set timezone = 'America/Sao_Paulo'"_s};
+        const QString tipos =
+            u"select * from (values "
+            u"(null::int2, null::int4, null::int8, null::numeric(20,4), null::float8, null::float4, null::bool, "
+            u"null::date, null::timestamp, null::timestamptz, null::time, null::text, null::bytea, null::oid, "
+            u"null::interval), "
+            u"(1::int2, 2::int4, 3::int8, 1.5, 2.5::float8, 0.1::float4, true, date '2024-02-29', "
+            u"timestamp '2024-02-29 13:45:10', timestamptz '2024-02-29 13:45:10+00', time '13:45:10.5', "
+            u"'D''Ávila ação', '\\x00ff41'::bytea, 4294967295::oid, interval '1 day'), "
+            u"(null, null, null, null, null, null, null, null, null, null, null, null, null, null, null), "
+            u"(-1, -2, -3, -1.25, -2.5, -0.1, false, date '1900-01-01', timestamp '1899-12-29 23:59:59.5', "
+            u"timestamptz '1969-12-31 23:59:59.999+00', time '00:00', '', ''::bytea, 0, interval '-2 hours')) "
+            u"t(pequeno, inteiro, grande, valor, duplo, simples, ativo, dia, momento, instante, hora, nome, bytes, "
+            u"codigo, intervalo)"_s;
+        // Every 10 minutes across the start (2018-11-04) and the end (2019-02-16) of summer
+        // time in São Paulo: the hour that does not exist, the hour that happens twice.
+        const QString verao =
+            u"select d::date as dia, d as momento, d at time zone 'America/Sao_Paulo' as instante_local, "
+            u"d at time zone 'UTC' as instante from (select generate_series(timestamp '2018-11-03 20:00', "
+            u"timestamp '2018-11-04 04:00', interval '10 minutes') d union all select "
+            u"generate_series(timestamp '2019-02-16 20:00', timestamp '2019-02-17 04:00', interval '10 minutes')) t"_s;
+        const QString fracoes =
+            u"select t::timestamp as momento, t::timestamptz as instante from unnest(array["
+            u"'2024-02-29 13:45:10.1', '2024-02-29 13:45:10.12', '2024-02-29 13:45:10.123', "
+            u"'2024-02-29 13:45:10.1234', '2024-02-29 13:45:10.1235', '2024-02-29 13:45:10.12345', "
+            u"'2024-02-29 13:45:10.123456', '2024-02-29 13:45:10.0005', '2024-02-29 13:45:10.9994', "
+            u"'2024-02-29 13:45:10.9995', '2024-02-29 13:45:10.99951', '2024-02-29 13:59:59.99951', "
+            u"'2024-02-29 23:59:59.9995', '2024-02-29 23:59:59.9996', '0001-01-01 00:00:00', "
+            u"'9999-12-31 23:59:59.999999', 'infinity', '-infinity', '0044-03-15 12:00 BC', "
+            u"'1899-12-30 00:00', '1899-12-29 23:59:59.5', '2038-01-19 03:14:08']) t"_s;
+        const QString duplos =
+            u"select v::float8 as duplo from unnest(array['0', '-0', '1', '0.1', '0.2', '0.30000000000000004', "
+            u"'1e15', '1e16', '123456789012345678', '1e-5', '0.0001', '0.0001234', '1e300', "
+            u"'1.7976931348623157e308', '-1.7976931348623157e308', '5e-324', '2.2250738585072014e-308', "
+            u"'NaN', 'Infinity', '-Infinity', '1.0000000000000005', '0.1234567890123455', "
+            u"'9.999999999999995', '999999999999999.5', '0.9999999999999999', '99999999999999.99']) v"_s;
+        const QString gerados = u"select sin(g) * 10 ^ (g % 40 - 20) as duplo, (g / 7.0)::float8 as setimos, "
+                                u"(1.0 / g)::float4 as simples from generate_series(1, 3000) g"_s;
+
+        QTest::newRow("PostgreSQL: NULL first, every type") << true << QByteArray() << utc << tipos;
+        QTest::newRow("PostgreSQL: every type, zone with summer time")
+            << true << QByteArray("America/Sao_Paulo") << saoPaulo << tipos;
+        QTest::newRow("PostgreSQL: summer time, UTC session, zone unset") << true << QByteArray() << utc << verao;
+        QTest::newRow("PostgreSQL: summer time in São Paulo")
+            << true << QByteArray("America/Sao_Paulo") << saoPaulo << verao;
+        QTest::newRow("PostgreSQL: summer time, UTC session, São Paulo zone")
+            << true << QByteArray("America/Sao_Paulo") << utc << verao;
+        QTest::newRow("PostgreSQL: half-hour offsets with summer time")
+            << true << QByteArray("America/St_Johns") << QStringList{u"set timezone = 'America/St_Johns'"_s} << verao;
+        QTest::newRow("PostgreSQL: offsets of 5:30")
+            << true << QByteArray("Asia/Kolkata") << QStringList{u"set timezone = 'Asia/Kolkata'"_s} << fracoes;
+        QTest::newRow("PostgreSQL: fractions of a second, far dates") << true << QByteArray() << utc << fracoes;
+        QTest::newRow("PostgreSQL: fractions of a second in São Paulo")
+            << true << QByteArray("America/Sao_Paulo") << saoPaulo << fracoes;
+        QTest::newRow("PostgreSQL: numbers of many digits")
+            << true << QByteArray() << QStringList()
+            << u"select v::numeric as valor, v::numeric(40,10) as fixo from unnest(array["
+               u"'123456789012345678901234567890.1234567890', '-0.000', '0', '0.0000000001', '-12.3400', '5', "
+               u"'100', '-100.5', '1e20', '99999999999999999999.99']) v union all select 'NaN'::numeric, null"_s;
+        QTest::newRow("PostgreSQL: doubles") << true << QByteArray() << QStringList() << duplos;
+        QTest::newRow("PostgreSQL: doubles of the most digits")
+            << true << QByteArray() << QStringList{u"set extra_float_digits = 3"_s} << duplos;
+        QTest::newRow("PostgreSQL: doubles of 15 digits")
+            << true << QByteArray() << QStringList{u"set extra_float_digits = 0"_s} << duplos;
+        QTest::newRow("PostgreSQL: doubles of few digits")
+            << true << QByteArray() << QStringList{u"set extra_float_digits = -10"_s} << duplos;
+        QTest::newRow("PostgreSQL: doubles made by the server") << true << QByteArray() << QStringList() << gerados;
+        QTest::newRow("PostgreSQL: doubles made by the server, 17 digits")
+            << true << QByteArray() << QStringList{u"set extra_float_digits = 2"_s} << gerados;
+        QTest::newRow("PostgreSQL: integers at their limits")
+            << true << QByteArray() << QStringList()
+            << u"select (-32768)::int2 as a, 32767::int2 as b, (-2147483648)::int4 as c, 2147483647::int4 as d, "
+               u"(-9223372036854775808)::int8 as e, 9223372036854775807::int8 as f, 0::int8 as g, "
+               u"'4294967295'::xid as h, '12'::oid as i"_s;
+        QTest::newRow("PostgreSQL: texts")
+            << true << QByteArray() << QStringList()
+            << u"select v as texto from unnest(array['', 'D''Ávila ação', 'emoji 😀', E'\\ufeffcom marca', "
+               u"E'\\ufeff\\ufeffduas marcas', 'x' || E'\\ufeff', 'linha 1' || chr(10) || 'linha 2', "
+               u"repeat('longo ', 2000)]) v"_s;
+        QTest::newRow("PostgreSQL: bytes and the other types")
+            << true << QByteArray() << QStringList()
+            << u"select v::bytea as bytes, time '23:59:59.9995' as hora, timetz '13:45:10+02' as hora_fuso, "
+               u"interval '1 year 2 days' as intervalo, '{\"a\": 1}'::json as json, array[1, 2] as lista, "
+               u"12::money as dinheiro, 'x'::char(3) as letra from unnest(array['\\x', '\\x00ff41', "
+               u"'\\x5c5c']) v"_s;
+        QTest::newRow("PostgreSQL: many rows, NULLs, mixed signs")
+            << true << QByteArray("America/Sao_Paulo") << saoPaulo
+            << u"select case when g % 7 = 0 then null else g end as id, "
+               u"case when g % 5 = 0 then null else g::bigint * (case when g % 3 = 0 then -1 else 1 end) end "
+               u"as grande, case when g % 11 = 0 then null else (g * 1.2345)::numeric(15,4) end as valor, "
+               u"case when g % 13 = 0 then null else g / 7.0 end as real, "
+               u"case when g % 17 = 0 then null else g % 2 = 0 end as ativo, "
+               u"case when g % 19 = 0 then null else date '2018-10-01' + g % 200 end as dia, "
+               u"case when g % 23 = 0 then null else timestamp '2018-11-03 12:00' + g * interval '7 minutes' end "
+               u"as momento, case when g % 29 = 0 then null else 'Produto número ' || g end as nome "
+               u"from generate_series(1, 4000) g"_s;
+        // More values than one thread reads alone (two share the columns).
+        QTest::newRow("PostgreSQL: a large result")
+            << true << QByteArray("America/Sao_Paulo") << saoPaulo
+            << u"select g as id, case when g % 5 = 0 then null else -g::bigint * 100000 end as grande, "
+               u"(g * 1.2345)::numeric(15,4) as valor, g / 7.0::float8 as real, g % 2 = 0 as ativo, "
+               u"date '2018-10-01' + g % 200 as dia, timestamp '2018-11-03 12:00' + g * interval '61 seconds' "
+               u"as momento, timestamptz '2019-02-16 00:00+00' + g * interval '13 seconds' as instante, "
+               u"'Produto número ' || g as nome from generate_series(1, 30000) g"_s;
+        QTest::newRow("PostgreSQL: no rows") << true << QByteArray() << QStringList()
+                                             << u"select 1 as um, 'x'::text as texto, now()::timestamp as agora, "
+                                                u"1.5::float8 as duplo where false"_s;
+        QTest::newRow("PostgreSQL: the first of two statements")
+            << true << QByteArray() << QStringList() << u"select 1 as um; select 2 as dois"_s;
+        QTest::newRow("PostgreSQL: an error after 2,499 rows")
+            << true << QByteArray() << QStringList() << u"select 1 / (g - 2500) as x from generate_series(1, 4000) g"_s;
+        QTest::newRow("PostgreSQL: an error before any row")
+            << true << QByteArray() << QStringList() << u"select * from tabela_que_nao_existe"_s;
+
+        const QStringList tabela{
+            u"drop table if exists leitura"_s,
+            u"create table leitura (id integer, grande bigint, valor numeric(15,4), real double, ativo boolean, "
+            u"dia date, momento timestamp, nome text, b blob, solta)"_s,
+            u"insert into leitura values (null, null, null, null, null, null, null, null, null, null)"_s,
+            u"insert into leitura values (1, 5000000000, 10.5, 2.5, 1, '2024-02-29', '2024-02-29 13:45:10', "
+            u"'D''Ávila ação', x'00ff41', 7)"_s,
+            u"insert into leitura values (2, -3, 15, 0.1, 0, '2018-11-04', '2018-11-04 00:30:00', '', x'', 2.5)"_s,
+            u"insert into leitura values ('a', 'b', 'c', 'd', 'e', 5, 6.5, 7, 8, 'texto')"_s,
+            u"insert into leitura values (3, 9223372036854775807, -0.0, 1e308, 1, null, null, 'fim', null, x'41')"_s};
+        QTest::newRow("SQLite: NULL first, a value of each kind in each column")
+            << false << QByteArray("America/Sao_Paulo") << tabela << u"select * from leitura"_s;
+        QTest::newRow("SQLite: expressions without declared types")
+            << false << QByteArray() << tabela
+            << u"select id + 1, null, 1.5, 'x', x'41', -9223372036854775808, 4.9e-324, 1.0 / 3, 0.1 + 0.2, "
+               u"-0.0 from leitura"_s;
+        QTest::newRow("SQLite: texts that are not UTF-8, marks, zero bytes")
+            << false << QByteArray() << QStringList()
+            << u"select column1 as texto from (values ('primeira'), (cast(x'c328' as text)), "
+               u"(cast(x'efbbbf616263' as text)), (cast(x'efbbbfefbbbf616263' as text)), (cast(x'610062' as text)), "
+               u"(cast(x'eda080' as text)), (cast(x'f4908080' as text)), (cast(x'c0af' as text)), "
+               u"(cast(x'78efbbbf' as text)), ('emoji 😀'), (cast(x'efbfbe' as text)), (cast(x'41efbfbf' as text)), "
+               u"(cast(x'ff' as text)), (''))"_s;
+        QTest::newRow("SQLite: many rows, NULLs")
+            << false << QByteArray() << QStringList()
+            << u"with recursive s(g) as (select 1 union all select g + 1 from s where g < 4000) "
+               u"select case when g % 7 = 0 then null else g end as id, "
+               u"case when g % 11 = 0 then null else round(g * 1.2345, 4) end as valor, "
+               u"case when g % 13 = 0 then null else g / 7.0 end as real, "
+               u"case when g % 19 = 0 then null else date('2018-10-01', '+' || (g % 200) || ' days') end as dia, "
+               u"case when g % 29 = 0 then null else 'Produto número ' || g end as nome from s"_s;
+        QTest::newRow("SQLite: no rows") << false << QByteArray() << QStringList()
+                                         << u"select 1 as a, 'x' as b where 0"_s;
+        QTest::newRow("SQLite: an error after 2,499 rows")
+            << false << QByteArray() << QStringList()
+            << u"with recursive s(g) as (select 1 union all select g + 1 from s where g < 4000) "
+               u"select case when g = 2500 then falha('quebrou na linha 2500') else g end from s"_s;
+        QTest::newRow("SQLite: an error in the first row")
+            << false << QByteArray() << QStringList() << u"select falha('logo na primeira')"_s;
+        QTest::newRow("SQLite: two statements") << false << QByteArray() << QStringList() << u"select 1; select 2"_s;
+    }
+    void leitura()
+    {
+        QFETCH(bool, pg);
+        QFETCH(QByteArray, zona);
+        QFETCH(QStringList, antes);
+        QFETCH(QString, sql);
+        if (pg && !Pg())
+            return;
+        TSQLConnection &conexao = pg ? *fPsql : *fLite;
+        const Fuso fuso(zona);
+        const auto volta = qScopeGuard([&] {
+            if (pg)
+                conexao.ExecuteDirect(u"set timezone to default; set extra_float_digits to default"_s);
+        });
+        for (const QString &comando : antes)
+            conexao.ExecuteDirect(comando);
+        ConfereComODriver(conexao, sql);
+    }
+
+    // Dates, times and numbers under other regional settings: the patterns written by the
+    // data set itself and the ones it leaves to the runtime; settings changed while a data
+    // set is open show in its next texts.
+    void textosEmOutrosAjustes_data()
+    {
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("hora");
+        QTest::addColumn<QChar>("separadorData");
+        QTest::addColumn<QChar>("separadorHora");
+        QTest::addColumn<QChar>("decimal");
+        QTest::newRow("ISO order, milliseconds")
+            << u"yyyy-mm-dd"_s << u"hh:nn:ss.zzz"_s << QChar(u'-') << QChar(u'.') << QChar(u'.');
+        QTest::newRow("short numbers") << u"d/m/yy"_s << u"h:n:s"_s << QChar(u'/') << QChar(u':') << QChar(u',');
+        QTest::newRow("minutes after the hour")
+            << u"mm/dd/yyyy"_s << u"hh:mm"_s << QChar(u'/') << QChar(u'h') << QChar(u',');
+        QTest::newRow("names of months (the runtime writes them)")
+            << u"dd 'de' mmmm 'de' yyyy"_s << u"hh:nn am/pm"_s << QChar(u'/') << QChar(u':') << QChar(u',');
+        QTest::newRow("the runtime's own specifiers")
+            << u"ddddd"_s << u"t"_s << QChar(u'.') << QChar(u':') << QChar(u',');
+    }
+    void textosEmOutrosAjustes()
+    {
+        QFETCH(QString, data);
+        QFETCH(QString, hora);
+        QFETCH(QChar, separadorData);
+        QFETCH(QChar, separadorHora);
+        QFETCH(QChar, decimal);
+        TFormatSettings ajustes = TFormatSettings::Brazilian();
+        ajustes.ShortDateFormat = data;
+        ajustes.LongTimeFormat = hora;
+        ajustes.DateSeparator = separadorData;
+        ajustes.TimeSeparator = separadorHora;
+        ajustes.DecimalSeparator = decimal;
+        const QString sqlite = u"with recursive s(g) as (select 1 union all select g + 1 from s where g < 300) "
+                               u"select g / 7.0 as real, date('1999-12-25', '+' || g || ' days') as dia from s"_s;
+        const QString postgres =
+            u"select (g / 7.0)::float8 as real, (-12.5 + g)::numeric(10,2) as valor, date '1999-12-25' + g as dia, "
+            u"timestamp '1999-12-31 23:59:58.997' + g * interval '1001 milliseconds' as momento, "
+            u"timestamp '0001-01-01' + g * interval '33 years' as antigo from generate_series(0, 300) g"_s;
+
+        // Open under the Brazilian settings, read under the others: nothing read before
+        // may stand for a text under the new ones.
+        fRegional = plat::Regional();
+        std::unique_ptr<TdbxDataSet> aberto;
+        if (fPg && fPg->ok()) {
+            aberto = std::make_unique<TdbxDataSet>(nullptr, fPsql.get(), true);
+            QVERIFY(aberto->Select(postgres));
+            QVERIFY(!aberto->Campo(u"momento"_s).isEmpty());
+        }
+        plat::SetRegional(ajustes);
+        if (aberto) {
+            for (aberto->First(); !aberto->Eof(); aberto->Next()) {
+                QCOMPARE(aberto->Campo(u"momento"_s), plat::DateTimeToStr(aberto->GetDate(u"momento"_s)));
+                QCOMPARE(aberto->Campo(u"dia"_s), plat::DateToStr(aberto->GetDate(u"dia"_s)));
+                QCOMPARE(aberto->Campo(u"real"_s), plat::FloatToStr(aberto->GetFloat(u"real"_s)));
+            }
+        }
+        ConfereComODriver(*fLite, sqlite);
+        if (QTest::currentTestFailed() || !Pg())
+            return;
+        ConfereComODriver(*fPsql, postgres);
+    }
+
+    void camposPeloNome()
+    {
+        TdbxDataSet ds(nullptr, fLite.get(), true);
+        QVERIFY(ds.Select(u"1 as Nome, 2 as outro_campo, 3 as \"NOME\""_s));
+        // One name whichever way it is written: the same field, and its value.
+        TField &nome = ds.FieldByName(u"Nome"_s);
+        QCOMPARE(&ds.FieldByName(u"NOME"_s), &nome);
+        QCOMPARE(&ds.FieldByName(u"nome"_s), &nome);
+        QCOMPARE(ds.FindField(u"nOmE"_s), &nome);
+        QCOMPARE(ds.FieldByName(u"OUTRO_campo"_s).AsInteger(), 2);
+        QCOMPARE(ds.FieldByName(u"outro_campo"_s).Index(), 1);
+        QCOMPARE(ds.FindField(u"outro"_s), nullptr);
+        QCOMPARE(ds.FindField(QString()), nullptr);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds.FieldByName(u"campo"_s));
+        // Closed, nothing is found.
+        ds.Close();
+        QCOMPARE(ds.FindField(u"Nome"_s), nullptr);
     }
 
     // --- PostgreSQL ---
