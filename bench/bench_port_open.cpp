@@ -4,7 +4,7 @@
 // p99 under 10 ms with the 1,000 processes, and within 1.5x of the p99 without them.
 // Beside it, for reference, the walk over every process's descriptors that the look
 // saves.
-//   bench_port_open [rounds=5] [openings per round and side=200]
+//   bench_port_open [rounds=5] [openings per round and side=1000]
 
 #include "BenchReport.h"
 #include "ComPort.h"
@@ -47,7 +47,7 @@ int main(int argc, char **argv)
     qputenv("KESTROVA_PREFIX", prefix.path().toUtf8());
     QCoreApplication app(argc, argv);
     const int rodadas = argc > 1 ? std::max(5, std::atoi(argv[1])) : 5;
-    const int vezes = argc > 2 ? std::max(100, std::atoi(argv[2])) : 200;
+    const int vezes = argc > 2 ? std::max(100, std::atoi(argv[2])) : 1000;
     const int ociosos = 1000;
     scalesim::ScaleSimulator sim;
     QString erro;
