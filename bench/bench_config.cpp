@@ -1,26 +1,44 @@
-// TmConfig on a settings file just under the 20,000,000-byte limit: whole load, 1,000
-// key reads and 1,000 writes spread over the file, and the save, each beside a baseline
-// measured in the same run (the same bytes read or written raw, QSettings on the same
-// file); then every key of files of 1, 5, 10 and 20 MB read once, and the memory a loaded
-// and searched document holds. Goals: load within 1.5x raw and faster than QSettings,
-// save within 3x raw, 1,000 reads within 2x QSettings, reading every key linear in the
-// file's size, memory within 1.5x the file. The save syncs the new file to disk before it
-// replaces the old one, so its raw baseline is a write with the same sync; the raw write
-// without it is shown as well. BENCH_CONFIG_MB="1,5" picks other sizes for the sweep.
+// TmConfig on a settings file just under the 20,000,000-byte limit (sections of 20 keys),
+// each measure beside a baseline taken in the same run: rounds alternated, median and
+// spread, the machine's load beside each figure (bench/BenchReport.h).
+//  - Load and first lookup (which builds the index) beside a raw read of the same file,
+//    and beside QSettings' load: each side in a fresh process of its own, the file's pages
+//    dropped from the page cache just before, so both are cold in the cache and the heap.
+//  - The memory a loaded and searched document holds, in a process of its own.
+//  - Lookups on a loaded document whose index is built, beside QSettings::value on the
+//    same file loaded: 100,000 spread over the file at random, and 1,000 keys read 100
+//    times. Each side gets its names ready-made and hands back the value's text.
+//  - 1,000 new keys written into sections spread over the file, and 1,000 values
+//    replaced, beside QSettings::setValue doing the same; loading and saving left out of
+//    both. Each round writes names of its own, so every new key is new on both sides.
+//  - The save (written beside, synced, renamed) beside a raw write of the same bytes with
+//    the same sync, and without it.
+//  - Every key of files of 1, 5, 10 and 20 MB read once on a freshly loaded document
+//    (building the index is part of it), beside QSettings, and the time per key beside
+//    that of the smallest file; each round goes through every size, so the sizes are
+//    compared under the same load.
+// Goals: load and first lookup within 1.5x the raw read and faster than QSettings, memory
+// within 1.5x the file, lookups (the sweep's too) within 1x QSettings, writes within 2x
+// QSettings, the save within 3x the raw write with sync, the time per key of every size
+// within 1.5x the smallest's.
+//   bench_config [rounds]      BENCH_CONFIG_MB="1,5" picks other sizes for the sweep.
 
+#include "BenchReport.h"
 #include "mConfigUnit.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <random>
+#include <vector>
 #ifdef Q_OS_WIN
 #include <io.h>
 #else
@@ -34,23 +52,8 @@ namespace {
 constexpr qint64 Limite = 20'000'000;
 constexpr int ChavesPorSecao = 20;
 constexpr int Operacoes = 1000;
-
-double Segundos(const std::function<void()> &f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return static_cast<double>(t.nsecsElapsed()) / 1e9;
-}
-
-// Best of a few runs, so a cold cache or a stray process does not decide the figure.
-double Melhor(int vezes, const std::function<void()> &f)
-{
-    double melhor = 1e9;
-    for (int i = 0; i < vezes; ++i)
-        melhor = std::min(melhor, Segundos(f));
-    return melhor;
-}
+constexpr int Espalhadas = 100'000;
+constexpr int Repeticoes = 100;
 
 QString Secao(int s)
 {
@@ -88,9 +91,8 @@ QByteArray GeraArquivo(int &secoes, qint64 limite = Limite)
 bool Grava(const QString &caminho, const QByteArray &dados, bool sincroniza)
 {
     QFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly) || f.write(dados) != dados.size())
+    if (!f.open(QIODevice::WriteOnly) || f.write(dados) != dados.size() || !f.flush())
         return false;
-    f.flush();
     if (sincroniza) {
 #ifdef Q_OS_WIN
         ::_commit(f.handle());
@@ -99,11 +101,6 @@ bool Grava(const QString &caminho, const QByteArray &dados, bool sincroniza)
 #endif
     }
     return true;
-}
-
-void Linha(const char *nome, double t, const char *base, double tb)
-{
-    std::printf("%-34s %9.2f ms   %-30s %9.2f ms   ratio %6.2f\n", nome, t * 1e3, base, tb * 1e3, tb > 0 ? t / tb : 0);
 }
 
 // Resident memory of this process, in bytes.
@@ -116,8 +113,9 @@ qint64 Residente()
     return campos.size() > 1 ? campos[1].toLongLong() * 4096 : -1;
 }
 
-// Run in a process of its own, so that nothing freed earlier is reused: the memory that
-// loading the file and one lookup (which builds the index) add.
+// --- the sides that run in a process of their own ---
+
+// The memory that loading the file and one lookup (which builds the index) add.
 int MedeMemoria(const QString &arquivo)
 {
     const qint64 antes = Residente();
@@ -127,35 +125,196 @@ int MedeMemoria(const QString &arquivo)
     return 0;
 }
 
-// Every key of every section once, in file order; the time of TmConfig and of QSettings.
-void LeTudo(const QString &driveC, const QString &arquivo, qint64 bytes)
+int MedeCarga(const QString &arquivo, const QString &secao, const QString &chave)
 {
-    int secoes = 0;
-    const QByteArray dados = GeraArquivo(secoes, bytes);
-    Grava(driveC + u"/varre.ini"_s, dados, false);
-    const int chaves = secoes * ChavesPorSecao;
-    TmConfig doc(arquivo.left(arquivo.lastIndexOf(u'\\') + 1) + u"varre.ini"_s, true, true);
-    int achadas = 0;
-    const double t = Segundos([&] {
-        for (int s = 0; s < secoes; ++s)
-            for (int k = 0; k < ChavesPorSecao; ++k)
-                achadas += !doc.ReadString(Secao(s), Chave(k), QString()).isEmpty();
+    std::optional<TmConfig> doc;
+    QString valor;
+    const double t = bench::Segundos([&] {
+        doc.emplace(arquivo, true, true);
+        valor = doc->ReadString(secao, chave, QString());
     });
-    QSettings qs(driveC + u"/varre.ini"_s, QSettings::IniFormat);
-    int achadasQs = 0;
-    const double tq = Segundos([&] {
-        for (int s = 0; s < secoes; ++s)
-            for (int k = 0; k < ChavesPorSecao; ++k)
-                achadasQs += qs.value(Secao(s) + u'/' + Chave(k)).isValid();
+    std::printf("%.9f\n", t);
+    return valor.isEmpty() ? 1 : 0;
+}
+
+int MedeBruto(const QString &nativo)
+{
+    QByteArray dados;
+    const double t = bench::Segundos([&] {
+        QFile f(nativo);
+        if (f.open(QIODevice::ReadOnly))
+            dados = f.readAll();
     });
-    std::printf("%5.1f MB %8d keys   TmConfig %9.2f ms (%6.3f us/key)   QSettings %9.2f ms (%6.3f us/key)%s\n",
-                static_cast<double>(dados.size()) / 1e6, chaves, t * 1e3, t * 1e6 / chaves, tq * 1e3, tq * 1e6 / chaves,
-                achadas == chaves && achadasQs == chaves ? "" : "   (keys missed!)");
-    static double primeiroPorChave = 0;
-    if (primeiroPorChave == 0)
-        primeiroPorChave = t / chaves;
-    else
-        std::printf("         time per key %.2fx that of the smallest file\n", t / chaves / primeiroPorChave);
+    std::printf("%.9f\n", t);
+    return dados.isEmpty() ? 1 : 0;
+}
+
+int MedeCargaQSettings(const QString &nativo, int secoes)
+{
+    qsizetype grupos = 0;
+    const double t = bench::Segundos([&] {
+        QSettings s(nativo, QSettings::IniFormat);
+        grupos = s.childGroups().size();
+    });
+    std::printf("%.9f\n", t);
+    return grupos == secoes ? 0 : 1;
+}
+
+bool filhoFalhou = false;
+
+// Runs this program again with args; the number it prints.
+double Filho(const QStringList &args)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), args);
+    p.waitForFinished(-1);
+    bool ok = false;
+    const double v = p.readAllStandardOutput().trimmed().toDouble(&ok);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || !ok) {
+        std::printf("%s failed: %s\n", qPrintable(args.value(0)), p.readAllStandardError().constData());
+        filhoFalhou = true;
+        return 0;
+    }
+    return v;
+}
+
+// --- in this process ---
+
+struct Alvo {
+    QString secao, chave, caminho; // caminho: QSettings' "secao/chave"
+};
+
+Alvo FazAlvo(const QString &secao, const QString &chave)
+{
+    return {secao, chave, secao + u'/' + chave};
+}
+
+// 1,000 keys, one in each of sections spread evenly over the file, in shuffled order.
+std::vector<Alvo> AlvosEspalhados(int secoes, int quantos, std::mt19937 &sorteio)
+{
+    std::vector<Alvo> alvos;
+    for (int i = 0; i < quantos; ++i)
+        alvos.push_back(FazAlvo(Secao(static_cast<int>(static_cast<qint64>(i) * secoes / quantos)),
+                                Chave((i * 7) % ChavesPorSecao)));
+    std::shuffle(alvos.begin(), alvos.end(), sorteio);
+    return alvos;
+}
+
+// The reads of both sides over the same names; found counts what each found.
+struct Leituras {
+    const std::vector<Alvo> &alvos;
+    int vezes;
+    qint64 achadasNosso = 0, achadasBase = 0;
+
+    double Nosso(TmConfig &doc)
+    {
+        const QString ausente = u"<ausente>"_s;
+        qint64 achadas = 0;
+        const double t = bench::Segundos([&] {
+            for (int v = 0; v < vezes; ++v)
+                for (const Alvo &a : alvos)
+                    achadas += doc.ReadString(a.secao, a.chave, ausente).size() != ausente.size();
+        });
+        achadasNosso = achadas;
+        return t;
+    }
+    double Base(QSettings &qs)
+    {
+        qint64 achadas = 0;
+        const double t = bench::Segundos([&] {
+            for (int v = 0; v < vezes; ++v)
+                for (const Alvo &a : alvos)
+                    achadas += !qs.value(a.caminho).toString().isNull();
+        });
+        achadasBase = achadas;
+        return t;
+    }
+    qint64 Esperadas() const { return static_cast<qint64>(alvos.size()) * vezes; }
+};
+
+// Every key of files of each size once, on a freshly loaded document each time (building
+// the index is part of it), beside QSettings. Each round goes through every size, so the
+// time per key of each size is measured under the same load as the others.
+bool Varre(const QString &driveC, int rodadas, const QList<qint64> &tamanhos)
+{
+    struct Arquivo {
+        QString nativo, windows;
+        double mb = 0;
+        int chaves = 0;
+        std::vector<Alvo> alvos;
+        bench::Par par;
+    };
+    std::vector<Arquivo> arquivos;
+    for (qint64 bytes : tamanhos) {
+        int secoes = 0;
+        const QByteArray dados = GeraArquivo(secoes, bytes);
+        Arquivo a;
+        a.nativo = driveC + u"/varre%1.ini"_s.arg(arquivos.size());
+        a.windows = u"C:\\varre%1.ini"_s.arg(arquivos.size());
+        if (!Grava(a.nativo, dados, true))
+            return false;
+        a.mb = static_cast<double>(dados.size()) / 1e6;
+        a.chaves = secoes * ChavesPorSecao;
+        for (int k = 0; k < secoes; ++k)
+            for (int c = 0; c < ChavesPorSecao; ++c)
+                a.alvos.push_back(FazAlvo(Secao(k), Chave(c)));
+        {
+            // Parsed once here: QSettings keeps the parsed file per path for later objects.
+            QSettings qs(a.nativo, QSettings::IniFormat);
+            qs.value(a.alvos.front().caminho);
+        }
+        arquivos.push_back(std::move(a));
+    }
+    bool certo = true;
+    for (int r = 0; r < rodadas; ++r) {
+        for (Arquivo &a : arquivos) {
+            Leituras l{a.alvos, 1};
+            a.par.cargaMax = std::max(a.par.cargaMax, bench::Carga());
+            const auto nosso = [&] {
+                TmConfig doc(a.windows, true, true);
+                a.par.nosso.push_back(l.Nosso(doc));
+                certo = certo && l.achadasNosso == a.chaves;
+            };
+            const auto base = [&] {
+                QSettings qs(a.nativo, QSettings::IniFormat);
+                a.par.base.push_back(l.Base(qs));
+                certo = certo && l.achadasBase == a.chaves;
+            };
+            if (r % 2 == 0) {
+                nosso();
+                base();
+            } else {
+                base();
+                nosso();
+            }
+        }
+    }
+    const auto porChave = [](const Arquivo &a) {
+        const bench::Stats s = a.par.Nosso();
+        const double k = a.chaves;
+        return bench::Stats{s.mediana / k, s.minimo / k, s.maximo / k, s.n};
+    };
+    for (const Arquivo &a : arquivos) {
+        bench::Resultado(u"config: every key read once, %1 MB (%2 keys), vs QSettings::value"_s.arg(a.mb, 0, 'f', 1)
+                             .arg(a.chaves)
+                             .toStdString(),
+                         a.par, 1.0);
+        if (&a == &arquivos.front())
+            continue;
+        const bench::Stats este = porChave(a);
+        const bench::Stats menor = porChave(arquivos.front());
+        const double razao = este.mediana / menor.mediana;
+        bench::Resultado(u"config: time per key, %1 MB vs %2 MB"_s.arg(a.mb, 0, 'f', 1)
+                             .arg(arquivos.front().mb, 0, 'f', 1)
+                             .toStdString(),
+                         bench::Texto(este, 1e6, "us/key"), bench::Texto(menor, 1e6, "us/key"), razao, "<= 1.5x",
+                         razao <= 1.5, std::max(a.par.cargaMax, arquivos.front().par.cargaMax));
+    }
+    for (const Arquivo &a : arquivos)
+        QFile::remove(a.nativo);
+    if (!certo)
+        std::printf("the sweep missed keys\n");
+    return certo;
 }
 
 } // namespace
@@ -163,125 +322,187 @@ void LeTudo(const QString &driveC, const QString &arquivo, qint64 bytes)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc == 3 && qstrcmp(argv[1], "--memoria") == 0)
+    if (argc == 3 && std::strcmp(argv[1], "--memoria") == 0)
         return MedeMemoria(QString::fromLocal8Bit(argv[2]));
+    if (argc == 5 && std::strcmp(argv[1], "--carga") == 0)
+        return MedeCarga(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                         QString::fromLocal8Bit(argv[4]));
+    if (argc == 3 && std::strcmp(argv[1], "--bruto") == 0)
+        return MedeBruto(QString::fromLocal8Bit(argv[2]));
+    if (argc == 4 && std::strcmp(argv[1], "--qsettings") == 0)
+        return MedeCargaQSettings(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+
+    const int rodadas = argc > 1 ? std::max(5, std::atoi(argv[1])) : 7;
     QTemporaryDir prefixo;
     if (!prefixo.isValid())
         return 1;
+    // Inherited by the processes started below.
     qputenv("KESTROVA_PREFIX", prefixo.path().toUtf8());
     const QString driveC = prefixo.path() + u"/drive_c"_s;
     QDir().mkpath(driveC);
     const QString nativo = driveC + u"/bench.ini"_s;
+    const QByteArray nativoLocal = QFile::encodeName(nativo);
     const QString arquivo = u"C:\\bench.ini"_s;
 
     int secoes = 0;
     const QByteArray dados = GeraArquivo(secoes);
     if (!Grava(nativo, dados, true))
         return 1;
-    std::printf("file: %lld bytes, %d sections of %d keys\n\n", static_cast<long long>(dados.size()), secoes,
-                ChavesPorSecao);
+    std::printf("file: %lld bytes, %d sections of %d keys; %d rounds, alternated\n",
+                static_cast<long long>(dados.size()), secoes, ChavesPorSecao, rodadas);
+    bool certo = true;
 
-    const double brutoLeitura = Melhor(5, [&] {
-        QFile f(nativo);
-        f.open(QIODevice::ReadOnly);
-        if (f.readAll().size() != dados.size())
-            std::printf("short read\n");
-    });
-    const double brutoGravacao = Melhor(3, [&] { Grava(driveC + u"/raw.ini"_s, dados, false); });
-    const double brutoGravacaoSync = Melhor(3, [&] { Grava(driveC + u"/raw.ini"_s, dados, true); });
+    // --- load and first lookup, cold, each side in a fresh process ---
+    const QStringList carga{u"--carga"_s, arquivo, Secao(secoes / 2), Chave(7)};
+    const auto fria = [&](const QStringList &args) {
+        return [&, args] {
+            if (!bench::Esfria(nativoLocal.constData()))
+                std::printf("could not drop the file from the page cache\n");
+            return Filho(args);
+        };
+    };
+    const bench::Par cargaBruta = bench::Alternado(rodadas, fria(carga), fria({u"--bruto"_s, nativo}));
+    bench::Resultado("config: load + first lookup vs raw read of the file, both cold, fresh processes", cargaBruta,
+                     1.5);
+    const bench::Par cargaQs =
+        bench::Alternado(rodadas, fria(carga), fria({u"--qsettings"_s, nativo, QString::number(secoes)}));
+    bench::Resultado("config: load + first lookup vs QSettings load, both cold, fresh processes", cargaQs, 1.0,
+                     "faster (<= 1x)");
 
-    // Construction only: freeing the lines afterwards is not part of loading.
-    double carga = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        std::optional<TmConfig> c;
-        carga = std::min(carga, Segundos([&] { c.emplace(arquivo, true, true); }));
-    }
+    std::vector<double> memorias;
+    for (int r = 0; r < rodadas; ++r)
+        memorias.push_back(Filho({u"--memoria"_s, arquivo}));
+    const bench::Stats memoria = bench::Resume(memorias);
+    const double razaoMemoria = memoria.mediana / static_cast<double>(dados.size());
+    char tamanho[32];
+    std::snprintf(tamanho, sizeof tamanho, "%.1f MB", static_cast<double>(dados.size()) / 1e6);
+    bench::Resultado("config: memory after load + first lookup vs the file's size", bench::Texto(memoria, 1e-6, "MB"),
+                     tamanho, razaoMemoria, "<= 1.5x", razaoMemoria <= 1.5);
 
-    // QSettings caches a parsed file per path: each run reads its own copy.
-    double qsettings = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        const QString copia = driveC + u"/qs%1.ini"_s.arg(i);
-        QFile::copy(nativo, copia);
-        qsettings = std::min(qsettings, Segundos([&] {
-                                 QSettings s(copia, QSettings::IniFormat);
-                                 if (s.childGroups().size() != secoes)
-                                     std::printf("QSettings saw another number of sections\n");
-                             }));
-    }
-
+    // --- lookups, steady state: our index built, QSettings' file parsed ---
     TmConfig doc(arquivo, true, true);
-    std::vector<std::pair<QString, QString>> alvos;
-    for (int i = 0; i < Operacoes; ++i)
-        alvos.emplace_back(Secao(static_cast<int>(static_cast<qint64>(i) * secoes / Operacoes)),
-                           Chave((i * 7) % ChavesPorSecao));
+    const QString copiaQs = driveC + u"/qs.ini"_s;
+    QFile::copy(nativo, copiaQs);
+    std::optional<QSettings> qs(std::in_place, copiaQs, QSettings::IniFormat);
 
-    const double primeira = Segundos([&] { doc.ReadString(alvos[0].first, alvos[0].second, QString()); });
-    int achadas = 0;
-    const double leituras = Melhor(3, [&] {
-        achadas = 0;
-        for (const auto &[s, k] : alvos)
-            achadas += doc.ReadString(s, k, u"<ausente>"_s) != u"<ausente>"_s;
-    });
+    std::mt19937 sorteio(20240615);
+    std::vector<Alvo> espalhadas;
+    espalhadas.reserve(Espalhadas);
+    for (int i = 0; i < Espalhadas; ++i) {
+        const auto s = static_cast<int>(sorteio() % static_cast<unsigned>(secoes));
+        espalhadas.push_back(FazAlvo(Secao(s), Chave(static_cast<int>(sorteio() % ChavesPorSecao))));
+    }
+    const std::vector<Alvo> mil = AlvosEspalhados(secoes, Operacoes, sorteio);
 
-    QSettings qs(driveC + u"/qs0.ini"_s, QSettings::IniFormat);
-    int achadasQs = 0;
-    const double leiturasQs = Melhor(3, [&] {
-        achadasQs = 0;
-        for (const auto &[s, k] : alvos)
-            achadasQs += qs.value(s + u'/' + k).isValid();
-    });
+    const auto mede = [&](const char *medida, Leituras &l, double limite) {
+        l.Nosso(doc); // once untimed: every section the reads touch indexed
+        l.Base(*qs);
+        const bench::Par p = bench::Alternado(
+            rodadas, [&] { return l.Nosso(doc); }, [&] { return l.Base(*qs); });
+        bench::Resultado(medida, p, limite);
+        if (l.achadasNosso != l.Esperadas() || l.achadasBase != l.Esperadas()) {
+            certo = false;
+            std::printf("keys found: ours %lld, QSettings %lld, of %lld\n", static_cast<long long>(l.achadasNosso),
+                        static_cast<long long>(l.achadasBase), static_cast<long long>(l.Esperadas()));
+        }
+    };
+    Leituras leEspalhadas{espalhadas, 1};
+    mede("config: 100,000 lookups spread over the file vs QSettings::value", leEspalhadas, 1.0);
+    Leituras leMil{mil, Repeticoes};
+    mede("config: 1,000 keys read 100 times vs QSettings::value", leMil, 1.0);
 
-    // Half replace a value, half add a key to its section.
-    const double escritas = Segundos([&] {
+    // --- writes: loading and saving outside the timing ---
+    const QString valor = u"novo valor"_s;
+    std::vector<std::vector<Alvo>> novas(static_cast<std::size_t>(rodadas));
+    for (int r = 0; r < rodadas; ++r)
         for (int i = 0; i < Operacoes; ++i)
-            doc.WriteString(alvos[static_cast<std::size_t>(i)].first,
-                            i % 2 ? alvos[static_cast<std::size_t>(i)].second : u"Nova%1"_s.arg(i), u"novo valor"_s);
-    });
-    const double escritasQs = Segundos([&] {
-        for (int i = 0; i < Operacoes; ++i)
-            qs.setValue(alvos[static_cast<std::size_t>(i)].first + u'/' +
-                            (i % 2 ? alvos[static_cast<std::size_t>(i)].second : u"Nova%1"_s.arg(i)),
-                        u"novo valor"_s);
-    });
+            novas[static_cast<std::size_t>(r)].push_back(
+                FazAlvo(mil[static_cast<std::size_t>(i)].secao, u"Nova%1_%2"_s.arg(r).arg(i)));
+    std::size_t rodadaNosso = 0, rodadaBase = 0;
+    const bench::Par novasChaves = bench::Alternado(
+        rodadas,
+        [&] {
+            const std::vector<Alvo> &lista = novas[rodadaNosso++];
+            return bench::Segundos([&] {
+                for (const Alvo &a : lista)
+                    doc.WriteString(a.secao, a.chave, valor);
+            });
+        },
+        [&] {
+            const std::vector<Alvo> &lista = novas[rodadaBase++];
+            return bench::Segundos([&] {
+                for (const Alvo &a : lista)
+                    qs->setValue(a.caminho, valor);
+            });
+        });
+    bench::Resultado("config: 1,000 new keys written into the 20 MB document vs QSettings::setValue", novasChaves, 2.0);
+    const bench::Par trocas = bench::Alternado(
+        rodadas,
+        [&] {
+            return bench::Segundos([&] {
+                for (const Alvo &a : mil)
+                    doc.WriteString(a.secao, a.chave, valor);
+            });
+        },
+        [&] {
+            return bench::Segundos([&] {
+                for (const Alvo &a : mil)
+                    qs->setValue(a.caminho, valor);
+            });
+        });
+    bench::Resultado("config: 1,000 values replaced vs QSettings::setValue", trocas, 2.0);
+    for (const std::vector<Alvo> &lista : novas)
+        for (const Alvo &a : lista)
+            if (doc.ReadString(a.secao, a.chave, QString()) != valor || qs->value(a.caminho).toString() != valor) {
+                certo = false;
+                std::printf("a written key did not read back: [%s] %s\n", qPrintable(a.secao), qPrintable(a.chave));
+                break;
+            }
+    // Its destructor writes the file back; nobody times that.
+    qs.reset();
 
-    const double gravacao = Melhor(3, [&] {
-        doc.SetModificado(true);
-        doc.Flush();
-    });
+    // --- the save, beside a raw write of the bytes it writes ---
+    doc.SetModificado(true);
+    doc.Flush();
+    QFile salvo(nativo);
+    const QByteArray bytesSalvos = salvo.open(QIODevice::ReadOnly) ? salvo.readAll() : QByteArray();
+    salvo.close();
+    const QString bruto = driveC + u"/raw.ini"_s;
+    Grava(bruto, bytesSalvos, true);
+    const auto salva = [&] {
+        return bench::Segundos([&] {
+            doc.SetModificado(true);
+            doc.Flush();
+        });
+    };
+    const bench::Par gravacaoSync =
+        bench::Alternado(rodadas, salva, [&] { return bench::Segundos([&] { Grava(bruto, bytesSalvos, true); }); });
+    bench::Resultado("config: save (write beside, fsync, rename) vs raw write + fsync", gravacaoSync, 3.0);
+    const bench::Par gravacao =
+        bench::Alternado(rodadas, salva, [&] { return bench::Segundos([&] { Grava(bruto, bytesSalvos, false); }); });
+    bench::Resultado("config: save (write beside, fsync, rename) vs raw write without fsync", gravacao, 3.0,
+                     "<= 3x (shown only: this baseline does not sync)");
+    // What the save costs beyond the sync, the sync taken from the raw pair above.
+    const double sincronia = std::max(0.0, gravacaoSync.Base().mediana - gravacao.Base().mediana);
+    const double alemDaSincronia = std::max(0.0, gravacaoSync.Nosso().mediana - sincronia);
+    char a[64], b[64];
+    std::snprintf(a, sizeof a, "%.4g ms", alemDaSincronia * 1e3);
+    std::snprintf(b, sizeof b, "%.4g ms", gravacao.Base().mediana * 1e3);
+    const double razaoAlem = gravacao.Base().mediana > 0 ? alemDaSincronia / gravacao.Base().mediana : -1;
+    bench::Resultado("config: save less the sync of the same bytes vs raw write without fsync", a, b, razaoAlem,
+                     "<= 3x (shown only: medians subtracted)", razaoAlem <= 3.0,
+                     std::max(gravacao.cargaMax, gravacaoSync.cargaMax));
+    if (QFile(nativo).size() != bytesSalvos.size()) {
+        certo = false;
+        std::printf("the saved file changed size between saves\n");
+    }
 
-    std::printf("%-34s %12s   %-30s %12s\n", "operation", "time", "baseline", "time");
-    Linha("load (whole file)", carga, "raw QFile::readAll", brutoLeitura);
-    Linha("load (whole file)", carga, "QSettings load (childGroups)", qsettings);
-    Linha("first lookup (builds the index)", primeira, "raw QFile::readAll", brutoLeitura);
-    Linha("1000 key reads", leituras, "1000 QSettings::value", leiturasQs);
-    Linha("1000 writes (500 new keys)", escritas, "1000 QSettings::setValue", escritasQs);
-    Linha("save (write beside, fsync, rename)", gravacao, "raw QFile::write", brutoGravacao);
-    Linha("save (write beside, fsync, rename)", gravacao, "raw QFile::write + fsync", brutoGravacaoSync);
-    std::printf("\nkeys found: %d of %d (QSettings %d)\n", achadas, Operacoes, achadasQs);
-    // What the save costs beyond the sync, taking the sync of the same bytes from the
-    // raw pair above.
-    const double sincronia = std::max(0.0, brutoGravacaoSync - brutoGravacao);
-    std::printf("save less the sync of the same bytes: %.2f ms (%.2fx raw write)\n", (gravacao - sincronia) * 1e3,
-                brutoGravacao > 0 ? (gravacao - sincronia) / brutoGravacao : 0);
-    // In a process of its own, with the same prefix.
-    QProcess filho;
-    filho.start(QCoreApplication::applicationFilePath(), {u"--memoria"_s, arquivo});
-    filho.waitForFinished(-1);
-    const double memoria = filho.readAllStandardOutput().trimmed().toDouble();
-    std::printf("memory after load and first lookup: %.1f MB for a %.1f MB file (%.2fx)\n", memoria / 1e6,
-                static_cast<double>(dados.size()) / 1e6, memoria / static_cast<double>(dados.size()));
-    std::printf("goal load <= 1.5x raw read:            %s\n", carga <= 1.5 * brutoLeitura ? "met" : "NOT met");
-    std::printf("goal 1000 reads <= 2x QSettings:       %s\n", leituras <= 2 * leiturasQs ? "met" : "NOT met");
-    std::printf("goal memory <= 1.5x the file:          %s\n",
-                memoria <= 1.5 * static_cast<double>(dados.size()) ? "met" : "NOT met");
-    std::printf("goal save <= 3x raw write + fsync:     %s\n", gravacao <= 3 * brutoGravacaoSync ? "met" : "NOT met");
-    std::printf("save <= 3x raw write without sync:     %s\n", gravacao <= 3 * brutoGravacao ? "yes" : "no");
-    std::printf("goal load faster than QSettings:       %s\n", carga < qsettings ? "met" : "NOT met");
-
-    std::printf("\nevery key read once (goal: time per key of the largest file within 1.5x the smallest's)\n");
-    const QStringList tamanhos =
-        qEnvironmentVariable("BENCH_CONFIG_MB", u"1,5,10,20"_s).split(u',', Qt::SkipEmptyParts);
-    for (const QString &mb : tamanhos)
-        LeTudo(driveC, arquivo, std::min<qint64>(Limite, static_cast<qint64>(mb.toDouble() * 1e6)));
-    return 0;
+    // --- every key once, across sizes ---
+    QList<qint64> tamanhos;
+    for (const QString &mb : qEnvironmentVariable("BENCH_CONFIG_MB", u"1,5,10,20"_s).split(u',', Qt::SkipEmptyParts))
+        tamanhos << std::min<qint64>(Limite, static_cast<qint64>(mb.toDouble() * 1e6));
+    certo = Varre(driveC, std::max(5, rodadas - 2), tamanhos) && certo;
+    certo = certo && !filhoFalhou;
+    std::printf("every side found every key it was asked for: %s\n", certo ? "yes" : "NO");
+    return certo ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include "UiServices.h"
 #include "mString.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
 #if defined(__SSE2__)
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -79,10 +81,164 @@ bool CopiaAscii(QStringView linha, char *out)
     return acumulado < 0x80;
 }
 
-QByteArray LeArquivo(const QString &nativo, const QString &arquivo)
+// Where a file's bytes go as they are read. Inicio sees the first bytes before any goes
+// anywhere: enough to tell any encoding mark, or the whole file when it is shorter; it
+// starts over whatever an earlier reading left.
+class TDestino {
+public:
+    virtual void Inicio(QByteArrayView primeiros) = 0;
+    // The room kept aside and still free; room for n more bytes; how many of them came.
+    virtual qsizetype Livre() const = 0;
+    virtual char *Espaco(qsizetype n) = 0;
+    virtual void Recebidos(qsizetype lidos) = 0;
+
+    void Copia(QByteArrayView bytes)
+    {
+        if (bytes.isEmpty())
+            return;
+        std::memcpy(Espaco(bytes.size()), bytes.data(), static_cast<std::size_t>(bytes.size()));
+        Recebidos(bytes.size());
+    }
+
+protected:
+    ~TDestino() = default;
+};
+
+constexpr qsizetype MaiorMarca = 3;
+
+// Hands bytes over to a destination, holding them back until Inicio can be told.
+class TEntrega {
+public:
+    explicit TEntrega(TDestino &destino) : fDestino(destino) {}
+    bool Comecou() const { return fComecou; }
+    void Entrega(QByteArrayView pedaco)
+    {
+        if (!fComecou) {
+            if (fPrimeiros.isEmpty() && pedaco.size() >= MaiorMarca) {
+                Comeca(pedaco);
+                fDestino.Copia(pedaco);
+                return;
+            }
+            fPrimeiros.append(pedaco);
+            if (fPrimeiros.size() >= MaiorMarca)
+                Termina();
+            return;
+        }
+        fDestino.Copia(pedaco);
+    }
+    void Termina()
+    {
+        if (fComecou)
+            return;
+        Comeca(fPrimeiros);
+        fDestino.Copia(fPrimeiros);
+    }
+
+private:
+    TDestino &fDestino;
+    QByteArray fPrimeiros;
+    bool fComecou = false;
+
+    void Comeca(QByteArrayView primeiros)
+    {
+        fComecou = true;
+        fDestino.Inicio(primeiros);
+    }
+};
+
+// Reads the file straight into the destination a megabyte at a time, so each piece is at
+// hand while the disk brings the next and no copy stands between the two. False when
+// QFile cannot open or read it.
+bool LeDireto(const QString &nativo, TDestino &destino)
 {
-    return plat::ReadWholeFile(nativo, arquivo);
+    constexpr qsizetype Pedaco = 1 << 20;
+    QFile f(nativo);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return false;
+    TEntrega entrega(destino);
+    char pouco[4096]; // before the room is known, and past it
+    for (;;) {
+        if (const qsizetype livre = entrega.Comecou() ? destino.Livre() : 0; livre > 0) {
+            const qsizetype n = std::min(livre, Pedaco);
+            const qint64 lidos = f.read(destino.Espaco(n), n);
+            destino.Recebidos(std::max<qint64>(lidos, 0));
+            if (lidos <= 0)
+                return lidos == 0;
+            continue;
+        }
+        const qint64 lidos = f.read(pouco, sizeof pouco);
+        if (lidos <= 0) {
+            entrega.Termina();
+            return lidos == 0;
+        }
+        entrega.Entrega(QByteArrayView(pouco, lidos));
+    }
 }
+
+void LeArquivo(const QString &nativo, const QString &arquivo, TDestino &destino)
+{
+    if (LeDireto(nativo, destino))
+        return;
+    // The platform's reader reads it again and raises what the caller must see.
+    TEntrega entrega(destino);
+    plat::ReadFileInPieces(nativo, arquivo, [&](QByteArrayView pedaco) { entrega.Entrega(pedaco); });
+    entrega.Termina();
+}
+
+// A settings document's bytes: cut into lines as they come, or, in UTF-16, kept whole to
+// be decoded at the end.
+class TBytesDoDocumento final : public TDestino {
+public:
+    TBytesDoDocumento(TLinhasTexto &linhas, TEncoding &encoding, std::optional<TEncoding> fixo, qint64 tamanho,
+                      TLinhasTexto::FimDeLinha fins)
+        : fLinhas(linhas), fEncoding(encoding), fFixo(fixo), fTamanho(tamanho), fFins(fins)
+    {
+    }
+
+    bool Utf16() const { return fEncoding == TEncoding::Utf16LE || fEncoding == TEncoding::Utf16BE; }
+    qsizetype Marca() const { return fMarca; }
+    const QByteArray &BytesUtf16() const { return fUtf16; }
+
+    void Inicio(QByteArrayView primeiros) override
+    {
+        fMarca = 0;
+        fUtf16.clear();
+        if (!fFixo)
+            fEncoding = plat::DetectEncoding(primeiros, &fMarca);
+        else if (fEncoding = *fFixo; plat::StartsWithMark(primeiros, fEncoding))
+            fMarca = plat::EncodingMark(fEncoding).size();
+        if (Utf16())
+            fUtf16.reserve(fTamanho);
+        else
+            fLinhas.ComecaCarga(fTamanho, fMarca, fEncoding, fFins);
+    }
+    qsizetype Livre() const override { return Utf16() ? fUtf16.capacity() - fUtf16.size() : fLinhas.Livre(); }
+    char *Espaco(qsizetype n) override
+    {
+        if (!Utf16())
+            return fLinhas.Espaco(n);
+        fRecebendo = fUtf16.size();
+        fUtf16.resize(fRecebendo + n);
+        return fUtf16.data() + fRecebendo;
+    }
+    void Recebidos(qsizetype lidos) override
+    {
+        if (Utf16())
+            fUtf16.resize(fRecebendo + lidos);
+        else
+            fLinhas.Recebidos(lidos);
+    }
+
+private:
+    TLinhasTexto &fLinhas;
+    TEncoding &fEncoding;
+    std::optional<TEncoding> fFixo;
+    qint64 fTamanho;
+    TLinhasTexto::FimDeLinha fFins;
+    qsizetype fMarca = 0;
+    QByteArray fUtf16;
+    qsizetype fRecebendo = 0;
+};
 
 } // namespace
 
@@ -103,9 +259,9 @@ TmConfig::TmConfig(const QString &Arquivo, bool CarregarArquivoExistenteParaUpda
     fArquivo = Arquivo;
     if (CarregarArquivoExistenteParaUpdate && existe) {
         if (ValidarTamanhoArquivo)
-            CarregaInteiro(nativo, Arquivo, false);
+            CarregaInteiro(nativo, Arquivo, false, info.size());
         else
-            CarregaPorLinha(nativo, Arquivo);
+            CarregaPorLinha(nativo, Arquivo, info.size());
         TotalLinhas = static_cast<int>(fLinhas.size());
         RetiraMarca();
     }
@@ -117,7 +273,7 @@ TmConfig::TmConfig(const QString &Arquivo, TEncoding Encoding) : fArquivo(Arquiv
     const QFileInfo info(nativo);
     if (info.exists() && !info.isDir()) {
         fEncoding = Encoding;
-        CarregaInteiro(nativo, Arquivo, true);
+        CarregaInteiro(nativo, Arquivo, true, info.size());
         TotalLinhas = static_cast<int>(fLinhas.size());
         RetiraMarca();
     }
@@ -154,29 +310,29 @@ bool TmConfig::Libera()
 
 // --- loading ---
 
-void TmConfig::CarregaInteiro(const QString &nativo, const QString &arquivo, bool encodingFixo)
+void TmConfig::CarregaInteiro(const QString &nativo, const QString &arquivo, bool encodingFixo, qint64 tamanho)
 {
-    QByteArray dados = LeArquivo(nativo, arquivo);
-    qsizetype marca = 0;
-    if (!encodingFixo)
-        fEncoding = plat::DetectEncoding(dados, &marca);
-    else if (plat::StartsWithMark(dados, fEncoding))
-        marca = plat::EncodingMark(fEncoding).size();
-
-    if (fEncoding == TEncoding::Utf16LE || fEncoding == TEncoding::Utf16BE) {
-        for (const QString &linha : plat::SplitLines(plat::DecodeText(QByteArrayView(dados).sliced(marca), fEncoding)))
+    // CR and LF are single bytes in the code page and in UTF-8 and never inside a
+    // character, so the bytes are split as they are, as they are read, and each line is
+    // decoded when it is read.
+    TBytesDoDocumento bytes(fLinhas, fEncoding, encodingFixo ? std::optional(fEncoding) : std::nullopt, tamanho,
+                            TLinhasTexto::FimDeLinha::Todos);
+    LeArquivo(nativo, arquivo, bytes);
+    if (bytes.Utf16()) {
+        const QByteArrayView texto = QByteArrayView(bytes.BytesUtf16()).sliced(bytes.Marca());
+        for (const QString &linha : plat::SplitLines(plat::DecodeText(texto, fEncoding)))
             fLinhas.Acrescenta(linha);
     } else {
-        // CR and LF are single bytes in both encodings and never inside a character, so
-        // the bytes are split as they are and each line is decoded when it is read.
-        fLinhas.CarregaBytes(std::move(dados), marca, fEncoding, TLinhasTexto::FimDeLinha::Todos);
+        fLinhas.TerminaCarga();
     }
 }
 
-void TmConfig::CarregaPorLinha(const QString &nativo, const QString &arquivo)
+void TmConfig::CarregaPorLinha(const QString &nativo, const QString &arquivo, qint64 tamanho)
 {
     // Text-file reading is always in the ANSI code page.
-    fLinhas.CarregaBytes(LeArquivo(nativo, arquivo), 0, TEncoding::Ansi, TLinhasTexto::FimDeLinha::ApenasLf);
+    TBytesDoDocumento bytes(fLinhas, fEncoding, TEncoding::Ansi, tamanho, TLinhasTexto::FimDeLinha::ApenasLf);
+    LeArquivo(nativo, arquivo, bytes);
+    fLinhas.TerminaCarga();
 }
 
 void TmConfig::RetiraMarca()
@@ -211,16 +367,11 @@ void TmConfig::RemoveLinhas(qsizetype inicio, qsizetype quantidade)
 
 // --- lookups ---
 
-qsizetype TmConfig::FindInsertPosition(const QString &Secao)
+qsizetype TmConfig::FindInsertPosition(qsizetype cabecalho)
 {
-    const qsizetype cabecalho = FindSectionLine(Secao);
-    if (cabecalho < 0)
-        return -1;
     const qsizetype fim = FimDaSecao(cabecalho);
-    QString rascunho;
-    for (qsizetype i = cabecalho + 1; i < fim; ++i)
-        if (EmBranco(fLinhas.Vista(i, rascunho)))
-            return i;
+    if (const qsizetype branca = fIndice.PrimeiraEmBranco(cabecalho); branca < fim)
+        return branca;
     if (fim < fLinhas.size()) {
         // Keeps a blank line between the grown section and the next one.
         InsereLinha(fim, QString());
@@ -240,19 +391,24 @@ QString TmConfig::ReadString(const QString &Secao, const QString &Item, const QS
     const qsizetype i = FindKeyLine(Secao, Item);
     if (i < 0)
         return Padrao;
-    QString rascunho;
-    const QStringView linha = fLinhas.Vista(i, rascunho);
-    return linha.sliced(linha.indexOf(u'=') + 1).toString();
+    // Decoded once; dropping the name moves where the text starts, not the text.
+    QString linha = fLinhas.Texto(i);
+    linha.remove(0, linha.indexOf(u'=') + 1);
+    return linha;
 }
 
 void TmConfig::WriteString(const QString &Secao, const QString &Item, const QString &Valor)
 {
-    const QString linha = Item + u'=' + Valor;
-    const qsizetype chave = fLinhas.isEmpty() ? -1 : FindKeyLine(Secao, Item);
+    QString linha(Item.size() + 1 + Valor.size(), Qt::Uninitialized);
+    QChar *d = std::copy(Item.cbegin(), Item.cend(), linha.data());
+    *d++ = u'=';
+    std::copy(Valor.cbegin(), Valor.cend(), d);
+    qsizetype secao = -1;
+    const qsizetype chave = fLinhas.isEmpty() ? -1 : FindKeyLine(Secao, Item, &secao);
     if (chave >= 0) {
         TrocaLinha(chave, linha);
-    } else if (const qsizetype posicao = FindInsertPosition(Secao); posicao >= 0) {
-        InsereLinha(posicao, linha);
+    } else if (secao >= 0) {
+        InsereLinha(FindInsertPosition(secao), linha);
     } else {
         QString rascunho;
         if (!fLinhas.isEmpty() && !EmBranco(fLinhas.Vista(fLinhas.size() - 1, rascunho)))

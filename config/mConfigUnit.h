@@ -114,13 +114,18 @@ private:
     void TrocaLinha(qsizetype indice, const QString &linha);
     void RemoveLinhas(qsizetype inicio, qsizetype quantidade);
 
-    void CarregaInteiro(const QString &nativo, const QString &arquivo, bool encodingFixo);
-    void CarregaPorLinha(const QString &nativo, const QString &arquivo);
+    // tamanho: the size the file had when looked at, room to keep aside.
+    void CarregaInteiro(const QString &nativo, const QString &arquivo, bool encodingFixo, qint64 tamanho);
+    void CarregaPorLinha(const QString &nativo, const QString &arquivo, qint64 tamanho);
     void RetiraMarca();
 
     qsizetype FindSectionLine(const QString &Secao) const { return fIndice.Secao(Secao); }
-    qsizetype FindKeyLine(const QString &Secao, const QString &Item) const { return fIndice.Chave(Secao, Item); }
-    qsizetype FindInsertPosition(const QString &Secao);
+    qsizetype FindKeyLine(const QString &Secao, const QString &Item, qsizetype *secao = nullptr) const
+    {
+        return fIndice.Chave(Secao, Item, secao);
+    }
+    // Where a new key of the section whose header is at cabecalho goes.
+    qsizetype FindInsertPosition(qsizetype cabecalho);
     qsizetype FimDaSecao(qsizetype cabecalho) const;
 
     void Codifica(const std::function<void(QByteArrayView)> &grava) const;

@@ -6,6 +6,7 @@
 #include "Colors.h"
 #include "DateTime.h"
 #include "Exceptions.h"
+#include "IndiceConfig.h"
 #include "LinhasTexto.h"
 #include "Paths.h"
 #include "RegionalSettings.h"
@@ -50,6 +51,43 @@ QByteArray Bytes(const QStringList &linhas)
     for (const QString &l : linhas)
         out += plat::StringToAnsi(l) + "\r\n";
     return out;
+}
+
+// The lookup rule stated plainly over a document's lines.
+QString Regra(const QStringList &linhas, const QString &secao, const QString &chave)
+{
+    const QString cabecalho = (u'[' + secao + u']').toUpper();
+    bool naSecao = false;
+    for (const QString &l : linhas) {
+        const qsizetype igual = l.indexOf(u'=');
+        if (naSecao && igual >= 0 && l.left(igual).toUpper() == chave.toUpper())
+            return l.mid(igual + 1);
+        if (l.startsWith(u'['))
+            naSecao = l.toUpper() == cabecalho;
+    }
+    return u"<padrao>"_s;
+}
+
+// Bytes with line ends of every kind, split or joined at any offset, and text outside
+// ASCII in the code page or in UTF-8 (valid or not).
+QByteArray Embaralhado(std::mt19937 &gerador, qsizetype tamanho, bool utf8)
+{
+    static const char *const pedacos[] = {"a", "k", "=", "[", " ", "\r", "\n", "\r\n", "\n\r", "0123456789"};
+    static const char *const acentos[] = {"\xE7", "\x80", "\x81", "\xFF"};
+    static const char *const emUtf8[] = {"\xC3\xA7", "\xE2\x82\xAC", "\xFF", "\xE2\x82", "\xEF\xBB\xBF"};
+    QByteArray corpo;
+    while (corpo.size() < tamanho) {
+        const unsigned r = gerador() % 24;
+        if (r < 10)
+            corpo += pedacos[r];
+        else if (r == 10)
+            corpo += QByteArray(1, '\0');
+        else if (r == 11)
+            corpo += utf8 ? emUtf8[gerador() % 5] : acentos[gerador() % 4];
+        else
+            corpo += QByteArray(static_cast<qsizetype>(gerador() % 40), 'x');
+    }
+    return corpo;
 }
 
 } // namespace
@@ -173,6 +211,17 @@ private Q_SLOTS:
         QTest::newRow("line without = is no key") << QStringList{u"[A]"_s, u"k"_s} << u"A"_s << u"k"_s << u"<padrao>"_s;
         QTest::newRow("empty name") << QStringList{u"[A]"_s, u"=v"_s} << u"A"_s << u""_s << u"v"_s;
         QTest::newRow("absent section") << duas << u"Nada"_s << u"Porta"_s << u"<padrao>"_s;
+        // Upper-casing may change the length or reach ASCII from outside it: names compare
+        // as whole upper-cased texts, never unit by unit.
+        QTest::newRow("name folds longer") << QStringList{u"[A]"_s, u"Maß=1"_s} << u"A"_s << u"MASS"_s << u"1"_s;
+        QTest::newRow("ASCII name found by a longer fold")
+            << QStringList{u"[A]"_s, u"ss=2"_s} << u"A"_s << u"ß"_s << u"2"_s;
+        QTest::newRow("header folds longer")
+            << QStringList{u"[Straße]"_s, u"k=3"_s} << u"strasse"_s << u"k"_s << u"3"_s;
+        QTest::newRow("fold to a non-ASCII letter")
+            << QStringList{u"[A]"_s, u"µ=4"_s} << u"A"_s << u"\u039C"_s << u"4"_s;
+        QTest::newRow("same length, other letters")
+            << QStringList{u"[A]"_s, u"Maß=1"_s} << u"A"_s << u"MAS"_s << u"<padrao>"_s;
     }
     void lookup()
     {
@@ -248,6 +297,36 @@ private Q_SLOTS:
             QCOMPARE(c.ReadString(secao, item, u"<padrao>"_s), u"v"_s);
         }
         QCOMPARE(le(u"w.ini"_s), Bytes(depois));
+    }
+
+    // Where a new key goes when the lines are the bytes they were read from: a blank line
+    // is judged on the text, so a UTF-8 mark that decoding drops leaves a blank line, and a
+    // no-break space in the code page is no blank.
+    void writeIntoRawBytes_data()
+    {
+        QTest::addColumn<QByteArray>("antes");
+        QTest::addColumn<QByteArray>("depois");
+        QTest::newRow("mark and a blank make a blank line")
+            << QByteArray("\xEF\xBB\xBF[A]\r\nk=1\r\n\xEF\xBB\xBF \r\n[B]\r\n")
+            << QByteArray("\xEF\xBB\xBF[A]\r\nk=1\r\nn=v\r\n\xEF\xBB\xBF \r\n[B]\r\n");
+        QTest::newRow("no-break space is text")
+            << QByteArray("[A]\r\nk=1\r\n\xA0\r\nx=2\r\n") << QByteArray("[A]\r\nk=1\r\n\xA0\r\nx=2\r\nn=v\r\n");
+        QTest::newRow("tab and NUL are blank") << QByteArray("[A]\r\nk=1\r\n\t\0 \r\n[B]\r\n", 20)
+                                               << QByteArray("[A]\r\nk=1\r\nn=v\r\n\t\0 \r\n[B]\r\n", 25);
+        QTest::newRow("accent after blanks is text")
+            << QByteArray("[A]\r\n  \xE7\r\n[B]\r\n") << QByteArray("[A]\r\n  \xE7\r\nn=v\r\n\r\n[B]\r\n");
+    }
+    void writeIntoRawBytes()
+    {
+        QFETCH(QByteArray, antes);
+        QFETCH(QByteArray, depois);
+        QVERIFY(grava(u"b.ini"_s, antes));
+        {
+            TmConfig c(win(u"b.ini"_s), true, true);
+            c.WriteString(u"a"_s, u"n"_s, u"v"_s);
+            QCOMPARE(c.ReadString(u"A"_s, u"N"_s, u"<padrao>"_s), u"v"_s);
+        }
+        QCOMPARE(le(u"b.ini"_s), depois);
     }
 
     void writesAfterEarlierEdits()
@@ -380,6 +459,199 @@ private Q_SLOTS:
                 fresco.SetModificado(false);
             }
             c->SetModificado(false);
+        }
+    }
+
+    // A document of hundreds of sections loaded from a file (lines as read, pieces not yet
+    // cut, sections indexed only when reached), under long runs of writes, new sections,
+    // deletions and erased sections spread over it: each edit gives the lines a document
+    // freshly built from the lines before it gives, and every lookup the plain rule.
+    void indexOnALargeDocument_data()
+    {
+        QTest::addColumn<int>("semente");
+        for (int semente : {1, 2, 3})
+            QTest::addRow("seed %d", semente) << semente;
+    }
+    void indexOnALargeDocument()
+    {
+        QFETCH(int, semente);
+        std::mt19937 sorteio(static_cast<unsigned>(semente));
+        const auto um = [&sorteio](const QStringList &l) {
+            return l[static_cast<qsizetype>(sorteio() % static_cast<quint32>(l.size()))];
+        };
+        const QStringList nomes{u"Porta"_s, u"porta"_s, u"Velocidade"_s, u"Ação"_s, u"AÇÃO"_s, u"x"_s, u"Maß"_s};
+        QStringList secoes;
+        QStringList inicio{u"; topo"_s, u"solta=1"_s};
+        for (int s = 0; s < 160; ++s) {
+            // Some names repeat in other cases and with accents; some sections twice.
+            const QString secao = s % 9 == 5 ? u"Terminal%1"_s.arg(s - 1) : u"Terminal%1"_s.arg(s);
+            secoes << secao << secao.toUpper();
+            inicio << u"; seção %1"_s.arg(s) << (s % 4 ? u'[' + secao + u']' : u'[' + secao.toLower() + u']');
+            for (int k = 0; k < 5; ++k)
+                inicio << um(nomes) + u'=' + QString::number(s * 10 + k);
+            if (s % 3)
+                inicio << QString();
+        }
+        secoes << u"Nova"_s << u"Config"_s;
+        QVERIFY(grava(u"grande.ini"_s, Bytes(inicio)));
+        TmConfig c(win(u"grande.ini"_s), true, true);
+        QCOMPARE(c.ReadString(u"Terminal7"_s, u"x"_s, u"<padrao>"_s), Regra(inicio, u"Terminal7"_s, u"x"_s));
+
+        QString secao = um(secoes);
+        for (int passo = 0; passo < 300; ++passo) {
+            const QStringList antes = c.Lista();
+            TmConfig fresco(antes);
+            // A program most often works on one section for a while.
+            if (sorteio() % 2)
+                secao = um(secoes);
+            const QString nome = sorteio() % 3 ? um(nomes) : u"Nova%1"_s.arg(passo);
+            const auto estado = sorteio();
+            const auto faz = [&](TmConfig &d) {
+                std::mt19937 mesmo(estado);
+                switch (mesmo() % 8) {
+                case 0:
+                case 1:
+                case 2:
+                    d.WriteString(secao, nome, u"v%1"_s.arg(passo));
+                    break;
+                case 3:
+                    d.DeleteKey(secao, nome);
+                    break;
+                case 4:
+                    d.EraseSection(secao);
+                    break;
+                case 5:
+                    d.WriteLinha(mesmo() % 2 ? u'[' + secao + u']' : nome + u"=fim"_s);
+                    break;
+                default:
+                    d.ReadString(secao, nome, QString());
+                    break;
+                }
+            };
+            faz(c);
+            faz(fresco);
+            const QString onde = u"seed %1 step %2"_s.arg(semente).arg(passo);
+            const QStringList depois = c.Lista();
+            if (depois != fresco.Lista()) {
+                c.SetModificado(false);
+                fresco.SetModificado(false);
+                QFAIL(qPrintable(onde + u": the edit gave other lines than on a fresh document"_s));
+            }
+            fresco.SetModificado(false);
+            for (const QString &n : nomes)
+                QVERIFY2(c.ReadString(secao, n, u"<padrao>"_s) == Regra(depois, secao, n),
+                         qPrintable(onde + u' ' + secao + u' ' + n));
+            for (int k = 0; k < 6; ++k) {
+                const QString s = um(secoes);
+                const QString n = um(nomes);
+                QVERIFY2(c.ReadString(s, n, u"<padrao>"_s) == Regra(depois, s, n),
+                         qPrintable(onde + u' ' + s + u' ' + n));
+            }
+            if (passo % 100 == 99) {
+                for (const QString &s : secoes) {
+                    QVERIFY2(c.SectionExists(s) == fresco.SectionExists(s), qPrintable(onde + u' ' + s));
+                    QVERIFY2(c.GetSectionItemCount(s) == fresco.GetSectionItemCount(s), qPrintable(onde + u' ' + s));
+                    for (const QString &n : nomes)
+                        QVERIFY2(c.ReadString(s, n, u"<padrao>"_s) == Regra(depois, s, n),
+                                 qPrintable(onde + u' ' + s + u' ' + n));
+                }
+            }
+        }
+        c.SetModificado(false);
+    }
+
+    // The index alone over lines changed anywhere (above the first header, inside repeated
+    // sections, headers appended, stretches removed), each change told the way the document
+    // tells it, against an index built afresh over the same lines and the plain rule.
+    void indexUnderRandomLineEdits_data()
+    {
+        QTest::addColumn<int>("semente");
+        for (int semente : {1, 2, 3, 4})
+            QTest::addRow("seed %d", semente) << semente;
+    }
+    void indexUnderRandomLineEdits()
+    {
+        QFETCH(int, semente);
+        std::mt19937 sorteio(static_cast<unsigned>(semente));
+        const auto um = [&sorteio](const QStringList &l) {
+            return l[static_cast<qsizetype>(sorteio() % static_cast<quint32>(l.size()))];
+        };
+        const QStringList secoes{u"A"_s, u"b"_s, u"Ção"_s, u"S1"_s, u"s2"_s, u"Straße"_s, u""_s};
+        const QStringList nomes{u"k"_s, u"K"_s, u"x"_s, u"ação"_s, u"MASS"_s, u"[y"_s, u""_s};
+        const QStringList soltas{u"k=1"_s,  u"x=2"_s, u"AÇÃO=3"_s, u"Maß=4"_s, u"=5"_s,
+                                 u"[y=6"_s, u""_s,    u"; nota"_s, u"k"_s,     u"  "_s};
+        QByteArray bytes = "solta=0\r\n";
+        for (int s = 0; s < 200; ++s) {
+            bytes += "[" + plat::StringToAnsi(secoes[s % secoes.size()]) + "]\r\n";
+            for (int k = 0; k < 6; ++k)
+                bytes += plat::StringToAnsi(um(soltas)) + "\r\n";
+        }
+        TLinhasTexto linhas;
+        linhas.CarregaBytes(bytes, 0, TEncoding::Ansi, TLinhasTexto::FimDeLinha::Todos);
+        TIndiceConfig indice(linhas);
+        const auto confere = [&](const QString &onde) {
+            TIndiceConfig fresco(linhas);
+            const QStringList texto = linhas.Lista();
+            for (int k = 0; k < 8; ++k) {
+                const QString s = um(secoes);
+                const QString n = um(nomes);
+                const qsizetype chave = indice.Chave(s, n);
+                QVERIFY2(chave == fresco.Chave(s, n), qPrintable(onde + u' ' + s + u' ' + n));
+                const QString valor = chave < 0 ? u"<padrao>"_s : texto[chave].mid(texto[chave].indexOf(u'=') + 1);
+                QVERIFY2(valor == Regra(texto, s, n), qPrintable(onde + u' ' + s + u' ' + n));
+                const qsizetype cabecalho = indice.Secao(s);
+                QVERIFY2(cabecalho == fresco.Secao(s), qPrintable(onde + u' ' + s));
+                if (cabecalho >= 0) {
+                    QVERIFY2(indice.FimDaSecao(cabecalho) == fresco.FimDaSecao(cabecalho), qPrintable(onde + u' ' + s));
+                    QVERIFY2(indice.PrimeiraEmBranco(cabecalho) == fresco.PrimeiraEmBranco(cabecalho),
+                             qPrintable(onde + u' ' + s));
+                }
+            }
+        };
+        confere(u"loaded"_s);
+        for (int passo = 0; passo < 1500; ++passo) {
+            const qsizetype n = linhas.size();
+            const auto em = [&](qsizetype limite) {
+                return static_cast<qsizetype>(sorteio() % static_cast<unsigned>(limite + 1));
+            };
+            switch (sorteio() % 6) {
+            case 0:
+            case 1: { // anywhere, a header now and then; most often near the last lookup
+                const QString linha = sorteio() % 8 ? um(soltas) : u'[' + um(secoes) + u']';
+                const qsizetype i = sorteio() % 2 ? em(n) : std::min(n, indice.Secao(um(secoes)) + 1 + em(3));
+                linhas.Insere(std::max<qsizetype>(i, 0), linha);
+                indice.Inserida(std::max<qsizetype>(i, 0));
+                break;
+            }
+            case 2:
+                if (n > 0) {
+                    const qsizetype i = em(n - 1);
+                    const QString linha = sorteio() % 10 ? um(soltas) : u'[' + um(secoes) + u']';
+                    indice.Trocando(i, linha);
+                    linhas.Troca(i, linha);
+                }
+                break;
+            case 3:
+                if (n > 0) {
+                    const qsizetype i = em(n - 1);
+                    const qsizetype q = std::min<qsizetype>(n - i, 1 + em(sorteio() % 4 ? 3 : 20));
+                    indice.Removendo(i, q);
+                    linhas.Remove(i, q);
+                }
+                break;
+            case 4: // a whole section, header to the next header
+                if (const qsizetype cabecalho = indice.Secao(um(secoes)); cabecalho >= 0) {
+                    const qsizetype q = indice.FimDaSecao(cabecalho) - cabecalho;
+                    indice.Removendo(cabecalho, q);
+                    linhas.Remove(cabecalho, q);
+                }
+                break;
+            default: // a new last section
+                linhas.Acrescenta(u'[' + um(secoes) + u']');
+                indice.Inserida(linhas.size() - 1);
+                break;
+            }
+            confere(u"seed %1 step %2"_s.arg(semente).arg(passo));
         }
     }
 
@@ -839,6 +1111,195 @@ private Q_SLOTS:
                         QCOMPARE(plat::AnsiToString(b), modelo[i]);
                 }
             }
+        }
+    }
+
+    // The same store with far more lines than a piece holds: runs of inserts that split
+    // pieces, removals that span and empty them, reads that cut pieces as loaded, in any
+    // order; against a plain list, with the bytes each line still hands out.
+    void lineStoreAcrossPieces_data()
+    {
+        QTest::addColumn<int>("semente");
+        QTest::addColumn<bool>("leAntes"); // every piece cut before the edits
+        for (int semente : {1, 2, 3})
+            for (bool leAntes : {false, true})
+                QTest::addRow("seed %d%s", semente, leAntes ? ", read first" : "") << semente << leAntes;
+    }
+    void lineStoreAcrossPieces()
+    {
+        QFETCH(int, semente);
+        QFETCH(bool, leAntes);
+        std::mt19937 gerador(static_cast<unsigned>(semente));
+        QByteArray bytes;
+        QStringList modelo;
+        QList<QByteArray> originais; // empty when the line was set afterwards
+        for (int i = 0; i < 3000; ++i) {
+            const QByteArray linha = i % 11 == 0  ? QByteArray()
+                                     : i % 7 == 0 ? "[Se\xE7\xE3o" + QByteArray::number(i) + "]"
+                                                  : "k" + QByteArray::number(i) + "=" + QByteArray(i % 50, 'v');
+            bytes += linha + (i % 3 ? "\r\n" : "\n");
+            modelo << plat::AnsiToString(linha);
+            originais << (linha.isEmpty() ? QByteArray("") : linha);
+        }
+        TLinhasTexto linhas;
+        linhas.CarregaBytes(bytes, 0, TEncoding::Ansi, TLinhasTexto::FimDeLinha::Todos);
+        QCOMPARE(linhas.size(), modelo.size());
+        QVERIFY(linhas.ColchetesDaCarga() >= 0);
+        if (leAntes)
+            QCOMPARE(linhas.Lista(), modelo);
+
+        const auto confere = [&](const QString &onde) {
+            QCOMPARE(linhas.size(), modelo.size());
+            QString rascunho;
+            for (qsizetype i = 0; i < modelo.size(); ++i) {
+                QVERIFY2(linhas.Vista(i, rascunho) == QStringView(modelo[i]), qPrintable(onde + QString::number(i)));
+                QByteArrayView b;
+                const bool original = !originais[i].isNull();
+                QVERIFY2(linhas.BytesOriginais(i, b) == original, qPrintable(onde + QString::number(i)));
+                if (original)
+                    QVERIFY2(b == originais[i], qPrintable(onde + QString::number(i)));
+            }
+            QCOMPARE(linhas.Lista(), modelo);
+        };
+        for (int passo = 0; passo < 400; ++passo) {
+            const auto n = linhas.size();
+            const auto em = [&](qsizetype limite) {
+                return static_cast<qsizetype>(gerador() % static_cast<unsigned>(limite + 1));
+            };
+            switch (gerador() % 5) {
+            case 0: { // a run of new lines in one place, enough to split a piece
+                const qsizetype i = em(n);
+                for (qsizetype k = em(600); k > 0; --k) {
+                    const QString texto = k % 5 ? u"nova %1 ç"_s.arg(passo) : QString();
+                    linhas.Insere(i, texto);
+                    modelo.insert(i, texto);
+                    originais.insert(i, QByteArray());
+                }
+                break;
+            }
+            case 1: // a stretch that may span pieces, or empty them
+                if (n > 0) {
+                    const qsizetype i = em(n - 1);
+                    const qsizetype q = std::min<qsizetype>(n - i, em(700));
+                    linhas.Remove(i, q);
+                    modelo.remove(i, q);
+                    originais.remove(i, q);
+                }
+                break;
+            case 2:
+                if (n > 0) {
+                    const qsizetype i = em(n - 1);
+                    const QString texto = u"trocada %1"_s.arg(passo);
+                    linhas.Troca(i, texto);
+                    modelo[i] = texto;
+                    originais[i] = QByteArray();
+                }
+                break;
+            case 3: // a read somewhere: a piece as loaded is cut here, or not at all
+                if (n > 0) {
+                    const qsizetype i = em(n - 1);
+                    QCOMPARE(linhas.Texto(i), modelo[i]);
+                }
+                break;
+            default: { // the first blank line of a stretch
+                const qsizetype de = em(n);
+                const qsizetype ate = std::min(n, de + em(40));
+                qsizetype esperada = de;
+                while (esperada < ate && !modelo[esperada].trimmed().isEmpty())
+                    ++esperada;
+                QCOMPARE(linhas.PrimeiraEmBranco(de, ate), esperada);
+                break;
+            }
+            }
+            QVERIFY(linhas.ColchetesDaCarga() < 0 || passo == 0);
+            if (passo % 50 == 49)
+                confere(u"seed %1 step %2 line "_s.arg(semente).arg(passo));
+            if (modelo.isEmpty()) // grows again from nothing
+                break;
+        }
+        confere(u"seed %1 end, line "_s.arg(semente));
+    }
+
+    // Bytes handed over in pieces of any size (and read straight into the room given)
+    // make the same lines as the bytes handed over whole, whatever falls across a piece's
+    // edge; and the load notes every line whose first byte is "[" or outside ASCII.
+    void loadInPieces_data()
+    {
+        QTest::addColumn<int>("semente");
+        QTest::addColumn<int>("modo");  // 0 every end, ANSI; 1 only LF; 2 every end, UTF-8
+        QTest::addColumn<int>("maior"); // the largest piece
+        for (int semente : {1, 2, 3})
+            for (int modo : {0, 1, 2})
+                QTest::addRow("seed %d, mode %d", semente, modo) << semente << modo << 150;
+        QTest::newRow("a byte at a time") << 4 << 0 << 1;
+        QTest::newRow("a byte at a time, only LF") << 4 << 1 << 1;
+    }
+    void loadInPieces()
+    {
+        QFETCH(int, semente);
+        QFETCH(int, modo);
+        QFETCH(int, maior);
+        std::mt19937 gerador(static_cast<unsigned>(semente));
+        const TEncoding codificacao = modo == 2 ? TEncoding::Utf8 : TEncoding::Ansi;
+        const auto fins = modo == 1 ? TLinhasTexto::FimDeLinha::ApenasLf : TLinhasTexto::FimDeLinha::Todos;
+        // A mark to skip, and each way the bytes may end.
+        const QByteArray marca = modo == 2 ? "\xEF\xBB\xBF" : "";
+        const QByteArray bytes = marca + Embaralhado(gerador, 3000, modo == 2) +
+                                 std::array<const char *, 3>{"\r", "\r\n", "z"}[static_cast<std::size_t>(semente % 3)];
+
+        TLinhasTexto inteiro;
+        inteiro.CarregaBytes(bytes, marca.size(), codificacao, fins);
+        TLinhasTexto aosPedacos;
+        aosPedacos.ComecaCarga(gerador() % 2 ? bytes.size() : 16, marca.size(), codificacao, fins);
+        for (qsizetype i = 0; i < bytes.size();) {
+            const qsizetype n = std::min<qsizetype>(bytes.size() - i, 1 + gerador() % static_cast<unsigned>(maior));
+            if (gerador() % 2) {
+                aosPedacos.ContinuaCarga(QByteArrayView(bytes).sliced(i, n));
+                i += n;
+            } else {
+                // Room for more than comes, as a read near the end gives.
+                char *d = aosPedacos.Espaco(n + 8);
+                std::copy_n(bytes.constData() + i, n, d);
+                aosPedacos.Recebidos(n);
+                i += n;
+            }
+        }
+        aosPedacos.TerminaCarga();
+
+        // Against a plain splitter too, character by character.
+        const QString texto =
+            modo == 2 ? QString::fromUtf8(QByteArrayView(bytes).sliced(marca.size())) : plat::AnsiToString(bytes);
+        QStringList esperado;
+        if (modo == 1) {
+            for (QByteArray linha : bytes.split('\n')) {
+                if (linha.endsWith('\r'))
+                    linha.chop(1);
+                esperado << plat::AnsiToString(linha);
+            }
+            if (bytes.endsWith('\n'))
+                esperado.removeLast();
+        } else {
+            esperado = plat::SplitLines(texto);
+        }
+        const QStringList linhas = inteiro.Lista();
+        if (modo != 2) // decoded line by line, a UTF-8 mark at a line's start goes
+            QCOMPARE(linhas, esperado);
+        QCOMPARE(linhas.size(), esperado.size());
+        QCOMPARE(aosPedacos.Lista(), linhas);
+        QList<qsizetype> esperadas;
+        for (qsizetype i = 0; i < linhas.size(); ++i) {
+            QByteArrayView b;
+            QVERIFY(aosPedacos.BytesOriginais(i, b));
+            if (!b.isEmpty() && (b[0] == '[' || static_cast<unsigned char>(b[0]) >= 0x80))
+                esperadas << i;
+        }
+        QCOMPARE(aosPedacos.ColchetesDaCarga(), esperadas.size());
+        for (qsizetype k = 0; k < esperadas.size(); ++k) {
+            const TLinhasTexto::Colchete c = aosPedacos.ColcheteDaCarga(k);
+            QCOMPARE(c.linha, esperadas[k]);
+            QByteArrayView b;
+            QVERIFY(aosPedacos.BytesOriginais(c.linha, b));
+            QVERIFY(c.bytes == b);
         }
     }
 
