@@ -12,6 +12,7 @@
 #include "BenchReport.h"
 #include "KestrovaFileTransferProtocol.h"
 #include "Paths.h"
+#include "ProcessoMedido.h"
 #include "support/FtpServer.h"
 
 #include <QCoreApplication>
@@ -57,23 +58,6 @@ int Filho(const char *acao, int porta, const char *arquivo, const char *pasta)
         std::fprintf(stderr, "%s\n", qPrintable(ftp.MsgErro()));
     std::printf("%d\n", eventos);
     return ok ? 0 : 1;
-}
-
-// Wall time of a whole program; its standard output in `saida`.
-double Processo(const QString &programa, const QStringList &args, bool &ok, QByteArray *saida = nullptr)
-{
-    QProcess p;
-    const double t0 = bench::Agora();
-    p.start(programa, args);
-    p.waitForFinished(-1);
-    const double t = bench::Agora() - t0;
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ok = false;
-        std::printf("%s failed: %s\n", qPrintable(programa), p.readAllStandardError().constData());
-    }
-    if (saida)
-        *saida = p.readAllStandardOutput();
-    return t;
 }
 
 // The last run's files go and everything written so far reaches the disk, untimed.
@@ -137,7 +121,7 @@ int main(int argc, char **argv)
         // The server's log lines are read now and then, so its pipe never fills.
         servidor.Commands();
         QByteArray out;
-        const double t = Processo(eu, {QString::fromLatin1(acao), porta, arquivo, pasta}, ok, &out);
+        const double t = bench::Processo(eu, {QString::fromLatin1(acao), porta, arquivo, pasta}, ok, &out);
         eventos = std::max(eventos, out.trimmed().toInt());
         return t;
     };
@@ -152,8 +136,8 @@ int main(int argc, char **argv)
         [&] {
             Limpa({curlBaixado});
             const double t0 = bench::Agora();
-            Processo(u"curl"_s, {u"-K"_s, config, u"-o"_s, curlBaixado, url + u"grande.bin"_s}, ok);
-            Processo(u"sync"_s, {curlBaixado, local}, ok);
+            bench::Processo(u"curl"_s, {u"-K"_s, config, u"-o"_s, curlBaixado, url + u"grande.bin"_s}, ok);
+            bench::Processo(u"sync"_s, {curlBaixado, local}, ok);
             return bench::Agora() - t0;
         });
     bench::Resultado("ftp: download synced, TKestrovaFTP vs curl -o + sync", baixa, 1.2);
@@ -165,8 +149,8 @@ int main(int argc, char **argv)
         },
         [&] {
             Limpa({curlEnviado});
-            return Processo(u"curl"_s,
-                            {u"-K"_s, config, u"-T"_s, local + u"/enviar.bin"_s, url + u"curl-enviado.bin"_s}, ok);
+            return bench::Processo(
+                u"curl"_s, {u"-K"_s, config, u"-T"_s, local + u"/enviar.bin"_s, url + u"curl-enviado.bin"_s}, ok);
         });
     bench::Resultado("ftp: upload (store, rename), TKestrovaFTP vs curl -T", envia, 1.2);
     bench::Resultado("ftp: most progress events in one transfer",

@@ -11,6 +11,7 @@
 //   bench_xml [rounds]
 
 #include "BenchReport.h"
+#include "ProcessoMedido.h"
 #include "mXML.h"
 
 #include <QCoreApplication>
@@ -94,24 +95,6 @@ QString ZDe(const QString &nativo)
     return u"Z:"_s + QString(nativo).replace(u'/', u'\\');
 }
 
-// Wall time of a whole program; its standard output in `saida`. A failure clears `ok`.
-double Processo(const QString &programa, const QStringList &args, bool &ok, QByteArray *saida = nullptr)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::SeparateChannels);
-    const double t0 = bench::Agora();
-    p.start(programa, args);
-    p.waitForFinished(-1);
-    const double t = bench::Agora() - t0;
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ok = false;
-        std::printf("%s failed: %s\n", qPrintable(programa), p.readAllStandardError().constData());
-    }
-    if (saida)
-        *saida = p.readAllStandardOutput();
-    return t;
-}
-
 bool Grava(const QString &caminho, const QString &xml)
 {
     QFile f(caminho);
@@ -141,7 +124,7 @@ int main(int argc, char **argv)
     const auto nosso = [&](const QString &arquivo, qsizetype itens) {
         return [&, arquivo, itens] {
             QByteArray saida;
-            const double t = Processo(eu, {u"--ler"_s, ZDe(arquivo)}, certo, &saida);
+            const double t = bench::Processo(eu, {u"--ler"_s, ZDe(arquivo)}, certo, &saida);
             if (saida.split(' ').value(0).toLongLong() != itens) {
                 certo = false;
                 std::printf("our reading of %s gave: %s\n", qPrintable(arquivo), saida.constData());
@@ -150,7 +133,7 @@ int main(int argc, char **argv)
         };
     };
     const auto xmllint = [&](const QString &arquivo) {
-        return [&, arquivo] { return Processo(u"xmllint"_s, {u"--stream"_s, arquivo}, certo); };
+        return [&, arquivo] { return bench::Processo(u"xmllint"_s, {u"--stream"_s, arquivo}, certo); };
     };
 
     std::printf("documents of %.1f and %.1f MB (UTF-8), 10,000 and 20,000 items; %d rounds, alternated, warm\n",

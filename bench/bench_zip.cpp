@@ -15,6 +15,7 @@
 
 #include "BenchReport.h"
 #include "Paths.h"
+#include "ProcessoMedido.h"
 #include "ZipUnit.h"
 
 #include <QCoreApplication>
@@ -65,40 +66,6 @@ int Filho(const char *acao, const char *de, const char *para)
         std::fprintf(stderr, "%s\n", qPrintable(TZip::MsgErro()));
     std::printf("%ld\n", MaxRssKib());
     return ok ? 0 : 1;
-}
-
-// The processor time (user and system) of the children waited for so far.
-double CpuDosFilhos()
-{
-    rusage u{};
-    getrusage(RUSAGE_CHILDREN, &u);
-    const auto s = [](const timeval &t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return s(u.ru_utime) + s(u.ru_stime);
-}
-
-// Wall time of a whole program; its standard output in `saida`, its processor time added
-// to `cpu`.
-double Processo(const QString &programa, const QStringList &args, const QString &pasta, bool &ok,
-                QByteArray *saida = nullptr, std::vector<double> *cpu = nullptr)
-{
-    QProcess p;
-    p.setWorkingDirectory(pasta);
-    const double c0 = CpuDosFilhos();
-    const double t0 = bench::Agora();
-    p.start(programa, args);
-    p.waitForFinished(-1);
-    const double t = bench::Agora() - t0;
-    if (cpu)
-        cpu->push_back(CpuDosFilhos() - c0);
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ok = false;
-        std::printf("%s failed: %s\n", qPrintable(programa), p.readAllStandardError().constData());
-    }
-    if (saida)
-        *saida = p.readAllStandardOutput();
-    return t;
 }
 
 // What the last run left goes, and everything written so far reaches the disk, untimed.
@@ -156,7 +123,7 @@ int main(int argc, char **argv)
     const auto nossoProcesso = [&](const char *acao, const QString &de, const QString &para,
                                    std::vector<double> *cpu = nullptr) {
         QByteArray out;
-        const double t = Processo(eu, {QString::fromLatin1(acao), de, para}, dir.path(), ok, &out, cpu);
+        const double t = bench::Processo(eu, {QString::fromLatin1(acao), de, para}, ok, &out, dir.path(), cpu);
         pico = std::max(pico, out.trimmed().toLong());
         return t;
     };
@@ -170,7 +137,8 @@ int main(int argc, char **argv)
         },
         [&] {
             Limpa(deles);
-            return Processo(u"zip"_s, QStringList{u"-q"_s, u"-j"_s, u"-6"_s, deles} + nomes, origem, ok);
+            return bench::Processo(u"zip"_s, QStringList{u"-q"_s, u"-j"_s, u"-6"_s, deles} + nomes, ok, nullptr,
+                                   origem);
         });
     bench::Resultado("zip: pack, TZip.Compactar vs zip -q -j -6", pack, 1.5);
 
@@ -186,14 +154,15 @@ int main(int argc, char **argv)
     const QString python = u"import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])"_s;
     const bench::Par zipfile = bench::Alternado(rodadas, nossoUnpack(&cpu.nosso), [&] {
         Limpa(saida);
-        return Processo(u"/usr/bin/python3"_s, {u"-c"_s, python, nosso, saida}, dir.path(), ok, nullptr, &cpu.base);
+        return bench::Processo(u"/usr/bin/python3"_s, {u"-c"_s, python, nosso, saida}, ok, nullptr, dir.path(),
+                               &cpu.base);
     });
     bench::Resultado("zip: unpack, TZip.Descompactar vs Python zipfile extractall", zipfile, 1.2);
     cpu.cargaMax = zipfile.cargaMax;
     bench::Resultado("zip: unpack, processor time (user+system), TZip vs zipfile", cpu, 1.2);
     const bench::Par unzip = bench::Alternado(rodadas, nossoUnpack(nullptr), [&] {
         Limpa(saida);
-        return Processo(u"unzip"_s, {u"-q"_s, u"-o"_s, nosso, u"-d"_s, saida}, dir.path(), ok);
+        return bench::Processo(u"unzip"_s, {u"-q"_s, u"-o"_s, nosso, u"-d"_s, saida}, ok, nullptr, dir.path());
     });
     bench::Resultado("zip: unpack, TZip.Descompactar vs unzip -q -o", unzip, 1.5);
 
@@ -217,7 +186,7 @@ int main(int argc, char **argv)
         },
         [&] {
             ::sync();
-            return Processo(u"/usr/bin/python3"_s, {u"-c"_s, pythonSync, nosso, saida}, dir.path(), ok);
+            return bench::Processo(u"/usr/bin/python3"_s, {u"-c"_s, pythonSync, nosso, saida}, ok, nullptr, dir.path());
         });
     bench::Resultado("zip: unpack over existing files, synced, TZip vs zipfile + the same syncs", sobre, 1.2);
     // And beside zipfile doing the same safe replace: beside the file, synced, renamed over
@@ -245,7 +214,8 @@ int main(int argc, char **argv)
         },
         [&] {
             ::sync();
-            return Processo(u"/usr/bin/python3"_s, {u"-c"_s, pythonSeguro, nosso, saida}, dir.path(), ok);
+            return bench::Processo(u"/usr/bin/python3"_s, {u"-c"_s, pythonSeguro, nosso, saida}, ok, nullptr,
+                                   dir.path());
         });
     bench::Resultado("zip: unpack over existing files, TZip vs zipfile + the same safe replace", seguro, 1.2);
 

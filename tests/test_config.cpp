@@ -379,18 +379,6 @@ private Q_SLOTS:
         const QStringList soltas{u"[A]"_s,  u"[a]"_s,   u" [A]"_s,   u"[B]x"_s, u"[ÇÃO]"_s, u"[]"_s,
                                  u"[y=1"_s, u"[Y=2]"_s, u"k=orfa"_s, u""_s,     u"  "_s,    u"; nota"_s,
                                  u"x=1"_s,  u"K=2"_s,   u"é=3"_s,    u"=4"_s,   u"k"_s};
-        const auto regra = [](const QStringList &linhas, const QString &secao, const QString &chave) {
-            const QString cabecalho = (u'[' + secao + u']').toUpper();
-            bool naSecao = false;
-            for (const QString &l : linhas) {
-                const qsizetype igual = l.indexOf(u'=');
-                if (naSecao && igual >= 0 && l.left(igual).toUpper() == chave.toUpper())
-                    return l.mid(igual + 1);
-                if (l.startsWith(u'['))
-                    naSecao = l.toUpper() == cabecalho;
-            }
-            return u"<padrao>"_s;
-        };
 
         for (quint32 semente = 1; semente <= 120; ++semente) {
             std::mt19937 sorteio(semente);
@@ -449,7 +437,7 @@ private Q_SLOTS:
                 }
                 for (const QString &s : secoes) {
                     for (const QString &k : nomes)
-                        QVERIFY2(c->ReadString(s, k, u"<padrao>"_s) == regra(c->Lista(), s, k),
+                        QVERIFY2(c->ReadString(s, k, u"<padrao>"_s) == Regra(c->Lista(), s, k),
                                  qPrintable(onde + u" [%1] %2"_s.arg(s, k)));
                     QStringList nossa, dele;
                     c->ReadSection(s, nossa);
