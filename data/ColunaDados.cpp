@@ -63,7 +63,7 @@ bool TColunaDados::Cabe(const QVariant &v) const
         return false;
     if (fForma == Forma::Momento) {
         const QDateTime dt = v.toDateTime();
-        return dt.isValid() && dt.timeSpec() == fSpec && (fSpec != Qt::OffsetFromUTC || dt.offsetFromUtc() == fOffset);
+        return dt.isValid() && dt.timeSpec() == fZona && (fZona != Qt::OffsetFromUTC || dt.offsetFromUtc() == fOffset);
     }
     return true;
 }
@@ -71,23 +71,23 @@ bool TColunaDados::Cabe(const QVariant &v) const
 void TColunaDados::Define(const QVariant &v)
 {
     Forma forma = FormaDe(v);
-    Qt::TimeSpec spec = Qt::LocalTime;
+    Qt::TimeSpec zona = Qt::LocalTime;
     int offset = 0;
     if (forma == Forma::Momento) {
         const QDateTime dt = v.toDateTime();
         if (!dt.isValid() || dt.timeSpec() == Qt::TimeZone)
             forma = Forma::Variante;
-        spec = dt.timeSpec();
+        zona = dt.timeSpec();
         offset = dt.offsetFromUtc();
     }
-    Define(forma, v.metaType(), spec, offset);
+    Define(forma, v.metaType(), zona, offset);
 }
 
-void TColunaDados::Define(Forma forma, QMetaType tipo, Qt::TimeSpec spec, int offset)
+void TColunaDados::Define(Forma forma, QMetaType tipo, Qt::TimeSpec zona, int offset)
 {
     fForma = forma;
     fTipo = tipo;
-    fSpec = spec;
+    fZona = zona;
     fOffset = offset;
     const std::size_t reserva = static_cast<std::size_t>(fReserva);
     switch (fForma) {
@@ -311,7 +311,7 @@ void TColunaDados::AcrescentaMomento(qint64 juliano, int msDoDia)
     // that hour (a variant of one that it lacks keeps them too), so no zone is asked here.
     if (fForma == Forma::Indefinida)
         Define(Forma::Momento, QMetaType::fromType<QDateTime>(), Qt::LocalTime);
-    if (fForma == Forma::Momento && fSpec == Qt::LocalTime) {
+    if (fForma == Forma::Momento && fZona == Qt::LocalTime) {
         fNulo.push_back(0);
         fInt.push_back(juliano * kMsDia + msDoDia);
         return;
@@ -393,7 +393,7 @@ QVariant TColunaDados::Valor(qsizetype linha) const
     case Forma::Momento: {
         const QDate d = QDate::fromJulianDay(Dia(linha));
         const QTime t = QTime::fromMSecsSinceStartOfDay(MsDoDia(linha));
-        return QDateTime(d, t, fSpec, fSpec == Qt::OffsetFromUTC ? fOffset : 0);
+        return QDateTime(d, t, fZona, fZona == Qt::OffsetFromUTC ? fOffset : 0);
     }
     case Forma::Texto:
     case Forma::Bytes: {

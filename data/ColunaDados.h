@@ -59,7 +59,7 @@ private:
     static Forma FormaDe(const QVariant &v);
     bool Cabe(const QVariant &v) const;
     void Define(const QVariant &v);
-    void Define(Forma forma, QMetaType tipo, Qt::TimeSpec spec = Qt::LocalTime, int offset = 0);
+    void Define(Forma forma, QMetaType tipo, Qt::TimeSpec zona = Qt::LocalTime, int offset = 0);
     void Guarda(const QVariant &v); // appends a value of the column's own kind (or NULL)
     bool GuardaTexto(QByteArrayView bytes);
     char *Espaco(qsizetype bytes);
@@ -68,7 +68,7 @@ private:
 
     Forma fForma = Forma::Indefinida;
     QMetaType fTipo; // the variant type values come back as
-    Qt::TimeSpec fSpec = Qt::LocalTime;
+    Qt::TimeSpec fZona = Qt::LocalTime;
     int fOffset = 0;
     qsizetype fReserva = 0;
     std::vector<std::uint8_t> fNulo; // a byte, not a bit: written and read once per value

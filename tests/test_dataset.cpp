@@ -198,7 +198,7 @@ QString Descreve(const QVariant &v)
 {
     if (v.typeId() == QMetaType::QDateTime) {
         const QDateTime dt = v.toDateTime();
-        return u"QDateTime(%1 %2, valid %3, spec %4)"_s
+        return u"QDateTime(%1 %2, valid %3, zona %4)"_s
             .arg(dt.date().toString(Qt::ISODate), dt.time().toString(u"HH:mm:ss.zzz"_s))
             .arg(dt.isValid())
             .arg(int(dt.timeSpec()));
