@@ -53,6 +53,12 @@ QByteArray Bytes(const QStringList &linhas)
     return out;
 }
 
+// One of the texts, drawn.
+QString Sorteia(std::mt19937 &sorteio, const QStringList &l)
+{
+    return l[static_cast<qsizetype>(sorteio() % static_cast<quint32>(l.size()))];
+}
+
 // The lookup rule stated plainly over a document's lines.
 QString Regra(const QStringList &linhas, const QString &secao, const QString &chave)
 {
@@ -382,9 +388,7 @@ private Q_SLOTS:
 
         for (quint32 semente = 1; semente <= 120; ++semente) {
             std::mt19937 sorteio(semente);
-            const auto um = [&sorteio](const QStringList &l) {
-                return l[static_cast<qsizetype>(sorteio() % static_cast<quint32>(l.size()))];
-            };
+            const auto um = [&sorteio](const QStringList &l) { return Sorteia(sorteio, l); };
             QStringList inicio;
             for (quint32 n = sorteio() % 12; n > 0; --n)
                 inicio << um(soltas);
@@ -464,9 +468,7 @@ private Q_SLOTS:
     {
         QFETCH(int, semente);
         std::mt19937 sorteio(static_cast<unsigned>(semente));
-        const auto um = [&sorteio](const QStringList &l) {
-            return l[static_cast<qsizetype>(sorteio() % static_cast<quint32>(l.size()))];
-        };
+        const auto um = [&sorteio](const QStringList &l) { return Sorteia(sorteio, l); };
         const QStringList nomes{u"Porta"_s, u"porta"_s, u"Velocidade"_s, u"Ação"_s, u"AÇÃO"_s, u"x"_s, u"Maß"_s};
         QStringList secoes;
         QStringList inicio{u"; topo"_s, u"solta=1"_s};
@@ -561,9 +563,7 @@ private Q_SLOTS:
     {
         QFETCH(int, semente);
         std::mt19937 sorteio(static_cast<unsigned>(semente));
-        const auto um = [&sorteio](const QStringList &l) {
-            return l[static_cast<qsizetype>(sorteio() % static_cast<quint32>(l.size()))];
-        };
+        const auto um = [&sorteio](const QStringList &l) { return Sorteia(sorteio, l); };
         const QStringList secoes{u"A"_s, u"b"_s, u"Ção"_s, u"S1"_s, u"s2"_s, u"Straße"_s, u""_s};
         const QStringList nomes{u"k"_s, u"K"_s, u"x"_s, u"ação"_s, u"MASS"_s, u"[y"_s, u""_s};
         const QStringList soltas{u"k=1"_s,  u"x=2"_s, u"AÇÃO=3"_s, u"Maß=4"_s, u"=5"_s,
