@@ -130,7 +130,7 @@ QString TField::AsString() const
         case Forma::Inteiro:
             return dados::TextoInteiro(c.Inteiro(linha), c.SemSinal());
         case Forma::Real:
-            return dados::TextoReal(c.Real(linha));
+            return plat::FloatToStr(c.Real(linha));
         case Forma::RealTexto:
             return dados::TextoRealDoServidor(c.Texto(linha));
         case Forma::Logico:
@@ -161,7 +161,7 @@ QString TField::Texto(const QVariant &v) const
         return v.toBool() ? u"True"_s : u"False"_s;
     case QMetaType::Double:
     case QMetaType::Float:
-        return dados::TextoReal(v.toDouble());
+        return plat::FloatToStr(v.toDouble());
     case QMetaType::LongLong:
         return dados::TextoInteiro(v.toLongLong(), false);
     case QMetaType::QDate:

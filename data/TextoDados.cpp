@@ -1,6 +1,7 @@
 #include "TextoDados.h"
 
 #include "DateFormat.h"
+#include "NumberFormat.h"
 #include "RegionalSettings.h"
 
 #include <QDate>
@@ -78,94 +79,6 @@ QString TextoInteiro(qint64 valor, bool semSinal)
     return r;
 }
 
-namespace {
-
-// The general text of a value's significant digits (no leading or trailing zeros) as
-// 0.DDD x 10^expoente: fixed notation from 1E-4 up to the last of `precisao` digits,
-// scientific beyond, as the runtime's decimal engine writes it.
-QString TextoGeral(bool negativo, const char *digitos, int nd, int expoente, int precisao)
-{
-    const char16_t sep = plat::DecimalSeparator().unicode();
-    const bool cientifica = expoente > precisao || expoente < -3;
-    // The length first, so the digits go straight into the string.
-    qsizetype tamanho = negativo ? 1 : 0;
-    const int e = expoente - 1;
-    if (cientifica) {
-        tamanho += 1 + (nd > 1 ? nd : 0) + 1 + (e < 0 ? 1 : 0) + 1;
-        for (int x = e < 0 ? -e : e; x >= 10; x /= 10)
-            ++tamanho;
-    } else {
-        const int primeiro = std::max(expoente, 0);
-        tamanho += expoente <= 0 ? 1 : expoente;
-        if (expoente < 0 || primeiro < nd)
-            tamanho += 1 + (expoente < 0 ? -expoente : 0) + (nd - primeiro);
-    }
-    QString r(tamanho, Qt::Uninitialized);
-    char16_t *p = reinterpret_cast<char16_t *>(r.data());
-    if (negativo)
-        *p++ = u'-';
-    if (cientifica) {
-        *p++ = static_cast<char16_t>(digitos[0]);
-        if (nd > 1) {
-            *p++ = sep;
-            for (int i = 1; i < nd; ++i)
-                *p++ = static_cast<char16_t>(digitos[i]);
-        }
-        *p++ = u'E';
-        if (e < 0)
-            *p++ = u'-';
-        Numero(p, static_cast<std::uint64_t>(e < 0 ? -e : e));
-        return r;
-    }
-    if (expoente <= 0)
-        *p++ = u'0';
-    for (int i = 0; i < expoente; ++i)
-        *p++ = i < nd ? static_cast<char16_t>(digitos[i]) : u'0';
-    const int primeiro = std::max(expoente, 0);
-    if (expoente < 0 || primeiro < nd) {
-        *p++ = sep;
-        for (int i = expoente; i < 0; ++i)
-            *p++ = u'0';
-        for (int i = primeiro; i < nd; ++i)
-            *p++ = static_cast<char16_t>(digitos[i]);
-    }
-    return r;
-}
-
-} // namespace
-
-QString TextoReal(double valor)
-{
-    // Fifteen significant digits, seventeen for the very largest (as FloatToStr).
-    if (std::isnan(valor))
-        return u"NAN"_s;
-    if (std::isinf(valor))
-        return valor < 0 ? u"-INF"_s : u"INF"_s;
-    if (valor == 0)
-        return u"0"_s;
-    const int precisao = std::fabs(valor) > 1.7976931348623e308 ? 17 : 15;
-    char buf[64];
-    const auto res =
-        std::to_chars(buf, buf + sizeof buf, std::fabs(valor), std::chars_format::scientific, precisao - 1);
-    // buf is "d.ddde[+-]xx"
-    char digitos[24];
-    int nd = 0;
-    const char *c = buf;
-    for (; c < res.ptr && *c != 'e'; ++c)
-        if (*c != '.')
-            digitos[nd++] = *c;
-    while (nd > 0 && digitos[nd - 1] == '0')
-        --nd;
-    int exp10 = 0;
-    if (c < res.ptr) {
-        const char *e = c + 1;
-        if (*e == '+')
-            ++e;
-        std::from_chars(e, res.ptr, exp10);
-    }
-    return TextoGeral(std::signbit(valor), digitos, nd, exp10 + 1, precisao);
-}
-
 QVariant RealDoServidor(QByteArrayView texto)
 {
     // Qt's driver: the nearest double to the text, the server's names of the special
@@ -215,7 +128,7 @@ QString TextoRealDoServidor(QByteArrayView texto)
     // and any other shape of text go through the double.
     const auto peloDouble = [texto] {
         const QVariant v = RealDoServidor(texto);
-        return v.isValid() ? TextoReal(v.toDouble()) : QString();
+        return v.isValid() ? plat::FloatToStr(v.toDouble()) : QString();
     };
     const qsizetype n = texto.size();
     qsizetype i = 0;
@@ -289,7 +202,7 @@ QString TextoRealDoServidor(QByteArrayView texto)
     // subnormal: its shortest text is far from its value).
     if (expoente > 308 || expoente <= -307)
         return peloDouble();
-    return TextoGeral(negativo, digitos, nd, expoente, 15);
+    return plat::GeneralText(negativo, std::string_view(digitos, static_cast<std::size_t>(nd)), expoente, 15);
 }
 
 QString TextoDecimal(QByteArrayView texto)

@@ -16,8 +16,6 @@
 namespace dados {
 
 QString TextoInteiro(qint64 valor, bool semSinal);
-// plat::FloatToStr.
-QString TextoReal(double valor);
 // A double as the PostgreSQL server writes it: the value Qt's driver reads from it, and
 // FloatToStr of that value.
 QVariant RealDoServidor(QByteArrayView texto);

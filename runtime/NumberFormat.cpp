@@ -14,36 +14,69 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace plat {
+
+// The general text of significant digits (no leading or trailing zeros) read as
+// 0.DDD x 10^exponent: fixed notation from 1E-4 up to the last of `precision` digits,
+// scientific beyond. Written straight into the string: it is on the path of every number
+// a data set or a mask shows.
+QString GeneralText(bool negative, std::string_view digits, int exponent, int precision)
+{
+    if (digits.empty())
+        return u"0"_s;
+    const int nd = static_cast<int>(digits.size());
+    const char16_t sep = Regional().DecimalSeparator.unicode();
+    const bool scientific = exponent > precision || exponent < -3;
+    // The length first, so the digits go straight into the string.
+    qsizetype length = negative ? 1 : 0;
+    const int e = exponent - 1;
+    if (scientific) {
+        length += 1 + (nd > 1 ? nd : 0) + 1 + (e < 0 ? 1 : 0) + 1;
+        for (int x = e < 0 ? -e : e; x >= 10; x /= 10)
+            ++length;
+    } else {
+        const int first = std::max(exponent, 0);
+        length += exponent <= 0 ? 1 : exponent;
+        if (exponent < 0 || first < nd)
+            length += 1 + (exponent < 0 ? -exponent : 0) + (nd - first);
+    }
+    QString r(length, Qt::Uninitialized);
+    char16_t *p = reinterpret_cast<char16_t *>(r.data());
+    if (negative)
+        *p++ = u'-';
+    if (scientific) {
+        *p++ = static_cast<char16_t>(digits[0]);
+        if (nd > 1) {
+            *p++ = sep;
+            for (int i = 1; i < nd; ++i)
+                *p++ = static_cast<char16_t>(digits[i]);
+        }
+        *p++ = u'E';
+        if (e < 0)
+            *p++ = u'-';
+        const QString expoente = QString::number(e < 0 ? -e : e);
+        std::copy(expoente.utf16(), expoente.utf16() + expoente.size(), p);
+        return r;
+    }
+    if (exponent <= 0)
+        *p++ = u'0';
+    for (int i = 0; i < exponent; ++i)
+        *p++ = i < nd ? static_cast<char16_t>(digits[i]) : u'0';
+    const int first = std::max(exponent, 0);
+    if (exponent < 0 || first < nd) {
+        *p++ = sep;
+        for (int i = exponent; i < 0; ++i)
+            *p++ = u'0';
+        for (int i = first; i < nd; ++i)
+            *p++ = static_cast<char16_t>(digits[i]);
+    }
+    return r;
+}
+
 namespace {
 
 QString GeneralText(const Decimal &d, int precision)
 {
-    if (d.Special)
-        return d.SpecialText;
-    if (d.Digits.empty())
-        return u"0"_s;
-    const QChar sep = Regional().DecimalSeparator;
-    QString out;
-    if (d.Negative)
-        out += QLatin1Char('-');
-    if (d.Exponent > precision || d.Exponent < -3) {
-        out += QLatin1Char(d.Digits[0]);
-        if (d.Digits.size() > 1) {
-            out += sep;
-            out += QString::fromLatin1(d.Digits.substr(1));
-        }
-        out += QLatin1Char('E');
-        out += QString::number(d.Exponent - 1);
-        return out;
-    }
-    std::string intPart, fracPart;
-    SplitDigits(d, intPart, fracPart);
-    out += intPart.empty() ? u"0"_s : QString::fromLatin1(intPart);
-    if (!fracPart.empty()) {
-        out += sep;
-        out += QString::fromLatin1(fracPart);
-    }
-    return out;
+    return d.Special ? d.SpecialText : plat::GeneralText(d.Negative, d.Digits, d.Exponent, precision);
 }
 
 // One section of a mask, analysed.

@@ -1,5 +1,5 @@
 #pragma once
-// Number texts in the regional format: the Delphi-style masks, the general float and
+// Number texts in the regional format: the number masks, the general float and
 // currency texts, and the strict (raising EConvertError) and tolerant conversions.
 // Everything else in the system formats and parses numbers through these.
 
@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace plat {
 
@@ -23,6 +24,10 @@ QString FormatCurr(const QString &mask, Currency value);
 // ("1E20", "1E-5") when the value is too large or too small for plain digits. The very
 // largest doubles (above 1.7976931348623E308) get 17 digits, so their text reads back.
 QString FloatToStr(double value);
+// The general text of significant digits (no leading or trailing zeros) read as
+// 0.DDD x 10^exponent, in fixed notation up to `precision` digits, else scientific: the
+// form FloatToStr gives, for digits that come from elsewhere (a server's text).
+QString GeneralText(bool negative, std::string_view digits, int exponent, int precision);
 // Currency general text: up to four decimals, no thousands separator.
 QString CurrToStr(Currency value);
 
